@@ -1,0 +1,55 @@
+#include "settings_store.h"
+
+#include <cstdlib>
+
+#include "errors.h"
+
+namespace ks {
+
+std::filesystem::path SettingsStore::DefaultPath() {
+    if (const char* env = std::getenv("KESTREL_SCOUT_SETTINGS"); env && *env) return env;
+    std::filesystem::path config;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
+        config = xdg;
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        config = std::filesystem::path(home) / ".config";
+    } else {
+        config = ".config";
+    }
+    return config / "Quorvane" / "KestrelScout.ini";
+}
+
+SettingsStore SettingsStore::OpenOrCreate(const std::filesystem::path& file,
+                                          const std::filesystem::path& defaultsFile) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        if (!std::filesystem::exists(defaultsFile, ec)) {
+            throw SettingsError("The default settings '" + defaultsFile.string() +
+                                "' are missing; cannot create '" + file.string() + "'");
+        }
+        IniFile::Load(defaultsFile).Save(file);
+    }
+    return SettingsStore(file);
+}
+
+SettingsStore::SettingsStore(std::filesystem::path file)
+    : m_file(std::move(file)), m_ini(IniFile::Load(m_file)) {}
+
+void SettingsStore::Reload() { m_ini = IniFile::Load(m_file); }
+
+bool SettingsStore::HasKey(const std::string& key) const { return m_ini.HasGroup(key); }
+
+std::string SettingsStore::Read(const std::string& key, const std::string& name) const {
+    return m_ini.Value(key, name).value_or(std::string());
+}
+
+void SettingsStore::Write(const std::string& key, const std::string& name,
+                          const std::string& value) {
+    if (!m_ini.HasGroup(key)) throw SettingsError("Failed to set data for '" + name + "'");
+    IniFile updated = m_ini;
+    updated.SetValue(key, name, value);
+    updated.Save(m_file);
+    m_ini = std::move(updated);
+}
+
+}  // namespace ks

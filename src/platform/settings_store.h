@@ -1,0 +1,43 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "ini_file.h"
+
+namespace ks {
+
+// The program's settings: keys ("File Locations", "Network", "MsgShow") holding string
+// values, kept in one INI file with a group per key. A key is opened without being
+// created: a missing key reads every value as empty text and refuses writes.
+class SettingsStore {
+public:
+    // $KESTREL_SCOUT_SETTINGS when set, else ~/.config/Quorvane/KestrelScout.ini.
+    static std::filesystem::path DefaultPath();
+
+    // Loads the file; a first start (no file yet) creates it from `defaultsFile`.
+    // Throws SettingsError naming the file when either file is unreadable or malformed.
+    static SettingsStore OpenOrCreate(const std::filesystem::path& file,
+                                      const std::filesystem::path& defaultsFile);
+
+    // Loads the file as it stands; a missing file holds no keys.
+    explicit SettingsStore(std::filesystem::path file);
+
+    // Reads the file again, so values written by another process are seen.
+    void Reload();
+
+    bool HasKey(const std::string& key) const;
+    // Empty text when the key or the value is missing.
+    std::string Read(const std::string& key, const std::string& name) const;
+    // Writes through to the file at once. Throws SettingsError
+    // "Failed to set data for '<name>'" when the key is missing.
+    void Write(const std::string& key, const std::string& name, const std::string& value);
+
+    const std::filesystem::path& File() const { return m_file; }
+
+private:
+    std::filesystem::path m_file;
+    IniFile m_ini;
+};
+
+}  // namespace ks

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ks {
+
+// A setting's text counts as true exactly when its upper-case form is "TRUE".
+bool IsTrueText(std::string_view text);
+
+// Reads a decimal 32-bit signed integer: optional sign, digits, nothing else.
+// Throws ConversionError "'<text>' is not a valid integer value" otherwise.
+int32_t TextToInteger(std::string_view text);
+
+// Decimal, no leading zeros, "-" when negative.
+std::string IntegerToText(int64_t value);
+
+}  // namespace ks

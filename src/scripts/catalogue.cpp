@@ -1,0 +1,257 @@
+#include "catalogue.h"
+
+#include <sqlite3.h>
+
+#include <limits>
+#include <set>
+
+#include "platform/value_text.h"
+#include "scripts/sqlite_statement.h"
+
+namespace ks {
+namespace {
+
+std::string FileContext(const std::filesystem::path& file) {
+    return "Engine catalogue '" + file.string() + "'";
+}
+
+// Every column of SE3 in table order, with its kind.
+std::vector<std::pair<std::string, FieldKind>> TableColumns() {
+    std::vector<std::pair<std::string, FieldKind>> columns;
+    EngineRecord layout;
+    auto add = [&](const std::string& name, FieldKind kind, auto&) { columns.emplace_back(name, kind); };
+    ForEachScriptField(layout.script, add);
+    ForEachOtherRecordField(layout, add);
+    return columns;
+}
+
+// Reads one column of the current statement row into a field of the given kind.
+struct ColumnReader {
+    const SqliteStatement& row;
+    int column;
+    void operator()(std::string& field) const { field = row.ColumnText(column); }
+    void operator()(bool& field) const {
+        if (row.ColumnType(column) == SQLITE_TEXT) {
+            field = IsTrueText(row.ColumnText(column));
+        } else {
+            field = row.ColumnInteger(column) != 0;
+        }
+    }
+    void operator()(int32_t& field) const {
+        switch (row.ColumnType(column)) {
+            case SQLITE_NULL: field = 0; break;
+            case SQLITE_INTEGER: {
+                int64_t value = row.ColumnInteger(column);
+                if (value < std::numeric_limits<int32_t>::min() ||
+                    value > std::numeric_limits<int32_t>::max()) {
+                    throw ConversionError("'" + std::to_string(value) +
+                                          "' is not a valid integer value");
+                }
+                field = static_cast<int32_t>(value);
+                break;
+            }
+            default: {
+                std::string text = row.ColumnText(column);
+                field = text.empty() ? 0 : TextToInteger(text);
+            }
+        }
+    }
+};
+
+}  // namespace
+
+std::vector<std::string> MemoLines(const std::string& memo) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < memo.size()) {
+        size_t end = memo.find_first_of("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back(memo.substr(start));
+            break;
+        }
+        lines.push_back(memo.substr(start, end - start));
+        start = end + ((memo[end] == '\r' && end + 1 < memo.size() && memo[end + 1] == '\n') ? 2 : 1);
+    }
+    return lines;
+}
+
+Catalogue::Catalogue(const std::filesystem::path& file) : m_file(file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        throw CatalogueError(FileContext(file) + " is missing");
+    }
+    if (sqlite3_open_v2(file.c_str(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        std::string message = m_db ? sqlite3_errmsg(m_db) : "cannot be opened";
+        sqlite3_close(m_db);
+        throw CatalogueError(FileContext(file) + ": " + message);
+    }
+    try {
+        SqliteStatement table(m_db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'SE3'",
+                              FileContext(file));
+        table.Step();
+        if (table.ColumnInteger(0) == 0) throw CatalogueError(FileContext(file) + " has no table SE3");
+        SqliteStatement first(m_db, "SELECT rowid FROM SE3 ORDER BY Name LIMIT 1", FileContext(file));
+        if (first.Step()) m_currentRow = first.ColumnInteger(0);
+    } catch (...) {
+        sqlite3_close(m_db);
+        throw;
+    }
+}
+
+Catalogue::~Catalogue() { sqlite3_close(m_db); }
+
+std::vector<std::string> Catalogue::Countries() const {
+    SqliteStatement query(m_db, "SELECT DISTINCT Country FROM SE3 ORDER BY Country", FileContext(m_file));
+    std::vector<std::string> countries;
+    while (query.Step()) countries.push_back(query.ColumnText(0));
+    return countries;
+}
+
+std::vector<std::string> Catalogue::EngineNames(const std::string& country) const {
+    // The country is bound, never spliced into the statement: a country text holding a
+    // quote must select that country, not change the query.
+    const bool all = country == kAllCountries;
+    SqliteStatement query(m_db,
+                          all ? "SELECT Name FROM SE3 ORDER BY Name COLLATE NOCASE, Name"
+                              : "SELECT Name FROM SE3 WHERE Country = ?1 ORDER BY Name COLLATE NOCASE, Name",
+                          FileContext(m_file));
+    if (!all) query.Bind(1, country);
+    std::vector<std::string> names;
+    while (query.Step()) names.push_back(query.ColumnText(0));
+    return names;
+}
+
+bool Catalogue::Locate(const std::string& name) {
+    SqliteStatement query(m_db, "SELECT rowid FROM SE3 WHERE Name = ?1 LIMIT 1", FileContext(m_file));
+    query.Bind(1, name);
+    if (!query.Step()) return false;
+    m_currentRow = query.ColumnInteger(0);
+    return true;
+}
+
+void Catalogue::LoadEngineScript(const std::string& name, EngineScript& script,
+                                 std::vector<std::string>& incPlanBLines,
+                                 std::vector<std::string>& startKeyPlanBLines) {
+    Locate(name);
+    if (m_currentRow == 0) {
+        throw CatalogueError(FileContext(m_file) + " holds no engine named '" + name + "'");
+    }
+    EngineRecord record = ReadRecord(m_currentRow);
+    script = std::move(record.script);
+    incPlanBLines = MemoLines(record.IncPlanB);
+    startKeyPlanBLines = MemoLines(record.StartKeyPlanB);
+}
+
+EngineRecord Catalogue::ReadRecord(int64_t rowid) const {
+    SqliteStatement row(m_db, "SELECT * FROM SE3 WHERE rowid = ?1", FileContext(m_file));
+    row.Bind(1, rowid);
+    EngineRecord record;
+    if (!row.Step()) return record;
+    auto read = [&](const std::string& field, FieldKind, auto& value) {
+        for (int c = 0; c < row.ColumnCount(); ++c) {
+            if (row.ColumnName(c) == field) {
+                ColumnReader{row, c}(value);
+                return;
+            }
+        }
+        throw CatalogueError("Field '" + field + "' not found");
+    };
+    // Script fields first, in load order, so a table missing several reports the first.
+    ForEachScriptField(record.script, read);
+    ForEachOtherRecordField(record, read);
+    return record;
+}
+
+EngineRecord Catalogue::CurrentRecord() const { return ReadRecord(m_currentRow); }
+
+std::vector<EngineRecord> Catalogue::AllRecords() const {
+    SqliteStatement rows(m_db, "SELECT rowid FROM SE3 ORDER BY Name COLLATE NOCASE, Name", FileContext(m_file));
+    std::vector<EngineRecord> records;
+    while (rows.Step()) records.push_back(ReadRecord(rows.ColumnInteger(0)));
+    return records;
+}
+
+void WriteCatalogue(const std::filesystem::path& file, const std::vector<EngineRecord>& records) {
+    std::set<std::string> names;
+    for (const EngineRecord& record : records) {
+        if (record.script.Name.empty()) throw CatalogueError("An engine record has an empty Name");
+        if (!names.insert(record.script.Name).second) {
+            throw CatalogueError("Two engine records are named '" + record.script.Name + "'");
+        }
+    }
+    std::filesystem::path temp = file;
+    temp += ".tmp";
+    std::error_code ec;
+    std::filesystem::remove(temp, ec);
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        std::string message = db ? sqlite3_errmsg(db) : "cannot be created";
+        sqlite3_close(db);
+        throw CatalogueError(FileContext(temp) + ": " + message);
+    }
+    try {
+        const auto columns = TableColumns();
+        std::string create = "CREATE TABLE SE3 (";
+        std::string insert = "INSERT INTO SE3 VALUES (";
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const auto& [name, kind] = columns[i];
+            create += (i ? ", " : "") + name +
+                      (kind == FieldKind::Text || kind == FieldKind::Memo ? " TEXT NOT NULL DEFAULT ''"
+                                                                          : " INTEGER NOT NULL DEFAULT 0");
+            insert += (i ? ", ?" : "?") + std::to_string(i + 1);
+        }
+        create += ")";
+        insert += ")";
+        const std::string context = FileContext(temp);
+        SqliteStatement(db, "BEGIN", context).Step();
+        SqliteStatement(db, create, context).Step();
+        SqliteStatement(db, "CREATE INDEX SEName ON SE3(Name)", context).Step();
+        for (const EngineRecord& record : records) {
+            SqliteStatement statement(db, insert, context);
+            int index = 0;
+            auto bind = [&](const std::string&, FieldKind, const auto& value) {
+                ++index;
+                if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::string>) {
+                    statement.Bind(index, value);
+                } else {
+                    statement.Bind(index, static_cast<int64_t>(value));
+                }
+            };
+            ForEachScriptField(record.script, bind);
+            ForEachOtherRecordField(record, bind);
+            statement.Step();
+        }
+        SqliteStatement(db, "COMMIT", context).Step();
+    } catch (...) {
+        sqlite3_close(db);
+        std::filesystem::remove(temp, ec);
+        throw;
+    }
+    sqlite3_close(db);
+    std::filesystem::rename(temp, file, ec);
+    if (ec) throw CatalogueError(FileContext(file) + " cannot be written: " + ec.message());
+}
+
+}  // namespace ks
+
+namespace ks {
+
+void InstallCatalogueIfMissing(const std::filesystem::path& dataFolder,
+                               const std::filesystem::path& shippedFolder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::exists(dataFolder / kCatalogueFileName, ec)) return;
+    fs::create_directories(dataFolder, ec);
+    // SE3.DAT goes last, so an interrupted install is retried at the next start.
+    for (const char* name : {"SE3.IDX", "SE3.BLB", kCatalogueFileName}) {
+        fs::copy_file(shippedFolder / name, dataFolder / name, fs::copy_options::overwrite_existing, ec);
+        if (ec) {
+            throw CatalogueError("Cannot install the shipped catalogue file '" + (shippedFolder / name).string() +
+                                 "' into '" + dataFolder.string() + "': " + ec.message());
+        }
+    }
+}
+
+}  // namespace ks

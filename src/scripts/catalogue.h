@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/errors.h"
+#include "scripts/engine_script.h"
+
+struct sqlite3;
+
+namespace ks {
+
+class CatalogueError : public Error {
+public:
+    using Error::Error;
+};
+
+inline constexpr const char* kCatalogueFileName = "SE3.DAT";
+// The country filter's first entry, which lists every engine.
+inline constexpr const char* kAllCountries = "All";
+
+// The engine catalogue: table SE3 in the SQLite file SE3.DAT, with index SEName on Name.
+// Like a table cursor it has a current record: the first record by name after opening,
+// then the last record a lookup by name found. The program never writes to it; a new
+// catalogue replaces the file as a whole (WriteCatalogue).
+class Catalogue {
+public:
+    // Opens read-only. Throws CatalogueError naming the file when it is missing, is not
+    // an SQLite database or lacks the table SE3.
+    explicit Catalogue(const std::filesystem::path& file);
+    ~Catalogue();
+    Catalogue(const Catalogue&) = delete;
+    Catalogue& operator=(const Catalogue&) = delete;
+
+    const std::filesystem::path& File() const { return m_file; }
+
+    // The distinct Country values, ordered.
+    std::vector<std::string> Countries() const;
+    // Names under `country` (every name for "All"), ordered without regard to case.
+    std::vector<std::string> EngineNames(const std::string& country) const;
+
+    // Makes the record named `name` current; when none has that name the current record
+    // stays and false is returned.
+    bool Locate(const std::string& name);
+
+    // Looks `name` up (a miss keeps the current record, whose fields are then loaded) and
+    // reads the current record's script fields in load order, then its two memos as lines.
+    // A field missing from the table throws "Field '<name>' not found".
+    void LoadEngineScript(const std::string& name, EngineScript& script,
+                          std::vector<std::string>& incPlanBLines,
+                          std::vector<std::string>& startKeyPlanBLines);
+
+    // The current record as a whole (for the notes box and the engine link).
+    EngineRecord CurrentRecord() const;
+    std::vector<EngineRecord> AllRecords() const;
+
+private:
+    EngineRecord ReadRecord(int64_t rowid) const;
+
+    std::filesystem::path m_file;
+    sqlite3* m_db = nullptr;
+    int64_t m_currentRow = 0;  // 0: the table holds no record
+};
+
+// Writes `records` as a new catalogue file, replacing `file` only once it is complete.
+// Throws CatalogueError on duplicate or empty names, or when the file cannot be written.
+void WriteCatalogue(const std::filesystem::path& file, const std::vector<EngineRecord>& records);
+
+}  // namespace ks
+
+namespace ks {
+
+// The installer's part of a first start: when `dataFolder` has no SE3.DAT, copies the
+// shipped SE3.DAT, SE3.IDX and SE3.BLB there (creating the folder). An existing catalogue
+// is never touched. Throws CatalogueError naming the file that could not be copied.
+void InstallCatalogueIfMissing(const std::filesystem::path& dataFolder,
+                               const std::filesystem::path& shippedFolder);
+
+}  // namespace ks
