@@ -6,6 +6,7 @@
 
 #include "cli/cli_context.h"
 #include "cli/cli_options.h"
+#include "cli/commands.h"
 
 namespace {
 
@@ -15,6 +16,14 @@ constexpr const char* kUsage =
     "Commands:\n"
     "  engines [--country C]   list the catalogue's engines (all, or those of country C)\n"
     "  countries               list the catalogue's countries\n"
+    "  search --term T --site S --engine NAME [--engine NAME ...] [--depth N] [--strict]\n"
+    "         [--format tsv|csv|json] [--output FILE]\n"
+    "                          find where site S ranks for term T; one row per hit\n"
+    "                          (rank, page, engine, request URL, date); Ctrl-C stops\n"
+    "                          after the page in flight\n"
+    "  cut --engine NAME --page FILE [--page-number N] [--rank-start R] [--site S] [--strict]\n"
+    "                          cut a saved result page (plain or .gz) with the engine's\n"
+    "                          script and list its items, or with --site the hits\n"
     "\n"
     "Options for every command:\n"
     "  --settings FILE         settings file to use instead of the user's own\n"
@@ -62,6 +71,8 @@ int main(int argc, char** argv) {
         ks::CliContext context(options);
         if (command == "engines") return ListEngines(options, context);
         if (command == "countries") return ListCountries(options, context);
+        if (command == "search") return ks::SearchCommand(options, context);
+        if (command == "cut") return ks::CutCommand(options, context);
         throw ks::UsageError{"unknown command '" + command + "'"};
     } catch (const ks::UsageError& e) {
         std::cerr << "kestrel-scout-cli: " << e.message << "\n\n" << kUsage;

@@ -1,0 +1,77 @@
+#include "cli/hit_writer.h"
+
+#include <cstdio>
+
+#include "cli/cli_options.h"
+
+namespace ks {
+namespace {
+
+std::string CsvField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+// Tabs and line breaks would split a TSV row; engines' texts never need them.
+std::string TsvField(std::string text) {
+    for (char& c : text)
+        if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+    return text;
+}
+
+std::string JsonString(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+}  // namespace
+
+HitWriter::HitWriter(std::ostream& out, const std::string& format) : m_out(out), m_format(format) {
+    if (format == "tsv") {
+        m_out << "rank\tpage\tengine\trequest_url\tdate\n";
+    } else if (format == "csv") {
+        m_out << "rank,page,engine,request_url,date\n";
+    } else if (format == "json") {
+        m_out << "[";
+    } else {
+        throw UsageError{"--format takes tsv, csv or json, not '" + format + "'"};
+    }
+    m_out.flush();
+}
+
+void HitWriter::Write(const ResultHit& hit, const std::string& date) {
+    if (m_format == "tsv") {
+        m_out << hit.rank << '\t' << hit.page << '\t' << TsvField(hit.engineName) << '\t'
+              << TsvField(hit.requestUrl) << '\t' << TsvField(date) << '\n';
+    } else if (m_format == "csv") {
+        m_out << hit.rank << ',' << hit.page << ',' << CsvField(hit.engineName) << ',' << CsvField(hit.requestUrl)
+              << ',' << CsvField(date) << '\n';
+    } else {
+        m_out << (m_first ? "\n" : ",\n") << "  {\"rank\": " << hit.rank << ", \"page\": " << hit.page
+              << ", \"engine\": " << JsonString(hit.engineName) << ", \"request_url\": " << JsonString(hit.requestUrl)
+              << ", \"date\": " << JsonString(date) << "}";
+    }
+    m_first = false;
+    m_out.flush();
+}
+
+void HitWriter::Finish() {
+    if (m_format == "json") m_out << (m_first ? "]\n" : "\n]\n");
+    m_out.flush();
+}
+
+}  // namespace ks

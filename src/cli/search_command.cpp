@@ -1,0 +1,127 @@
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <iostream>
+
+#include "cli/commands.h"
+#include "cli/hit_writer.h"
+#include "results/result_row.h"
+#include "search/run_driver.h"
+
+namespace ks {
+namespace {
+
+std::atomic<bool> g_stopRequested{false};
+
+void OnInterrupt(int) { g_stopRequested = true; }
+
+// Captions and a progress bar on a terminal; elsewhere only the errors, one per line.
+class ConsoleObserver : public RunObserver {
+public:
+    explicit ConsoleObserver(HitWriter& writer) : m_writer(writer), m_terminal(isatty(STDERR_FILENO)) {}
+
+    void SetCaption(const std::string& caption) override {
+        m_caption = caption;
+        if (m_terminal) {
+            Draw();
+        } else if (caption.rfind("Error: ", 0) == 0) {
+            std::cerr << caption << "\n";
+        }
+    }
+    void SetProgress(int position) override {
+        m_position = position;
+        if (m_terminal) Draw();
+    }
+    void ResultFound(const ResultHit& hit) override {
+        m_writer.Write(hit, m_date);
+        ++m_hits;
+    }
+    void EngineEnded(const std::string&) override {
+        if (m_terminal && m_caption.rfind("Error: ", 0) == 0) std::cerr << "\n";
+    }
+    int Hits() const { return m_hits; }
+    void Close() {
+        if (m_terminal) std::cerr << "\n";
+    }
+
+private:
+    void Draw() {
+        const int filled = m_position / 5;
+        std::cerr << "\r\033[K[" << std::string(filled, '#') << std::string(20 - filled, ' ') << "] "
+                  << m_caption << std::flush;
+    }
+
+    HitWriter& m_writer;
+    const bool m_terminal;
+    const std::string m_date = TodayIsoDate();
+    std::string m_caption;
+    int m_position = 0;
+    int m_hits = 0;
+};
+
+// The engines to poll, in the catalogue's list order; unknown names are bad usage.
+std::vector<std::string> SelectEngines(const std::vector<std::string>& named, Catalogue& catalogue) {
+    const std::vector<std::string> known = catalogue.EngineNames(kAllCountries);
+    for (const std::string& name : named) {
+        if (std::find(known.begin(), known.end(), name) == known.end()) {
+            std::string list;
+            for (const std::string& k : known) list += (list.empty() ? "" : ", ") + k;
+            throw UsageError{"the catalogue has no engine '" + name + "'; it has: " + list};
+        }
+    }
+    std::vector<std::string> selected;
+    for (const std::string& name : known)
+        if (std::find(named.begin(), named.end(), name) != named.end()) selected.push_back(name);
+    return selected;
+}
+
+}  // namespace
+
+int SearchCommand(const CliOptions& options, CliContext& context) {
+    options.AllowOnly({"settings", "catalogue", "term", "site", "engine", "depth", "strict", "format", "output"});
+    SearchInputs inputs;
+    inputs.term = options.Value("term");
+    inputs.site = options.Value("site");
+    inputs.depth = options.IntValue("depth", 100, 1, 9999);
+    inputs.anyMatch = !options.Has("strict");
+    if (inputs.term.empty()) throw UsageError{"search needs --term"};
+    if (inputs.site.empty()) throw UsageError{"search needs --site"};
+    if (!options.Has("engine")) throw UsageError{"search needs at least one --engine"};
+
+    Catalogue& catalogue = context.OpenCatalogue();
+    inputs.engines = SelectEngines(options.Values("engine"), catalogue);
+    SettingsStore& settings = context.Settings();
+
+    std::ofstream file;
+    if (options.Has("output")) {
+        file.open(options.Value("output"), std::ios::binary | std::ios::trunc);
+        if (!file) throw Error("Cannot write '" + options.Value("output") + "'");
+    }
+    HitWriter writer(options.Has("output") ? static_cast<std::ostream&>(file) : std::cout,
+                     options.Value("format", "tsv"));
+    ConsoleObserver observer(writer);
+
+    RunServices services;
+    services.makeClient = [&settings](int32_t& retryLimit) -> std::unique_ptr<PageFetcher> {
+        return std::make_unique<HttpClient>(ReadHttpClientConfig(settings, retryLimit));
+    };
+    services.loadScript = [&catalogue](const std::string& name, EngineScript& script, std::vector<std::string>& inc,
+                                       std::vector<std::string>& startKeys) {
+        catalogue.LoadEngineScript(name, script, inc, startKeys);
+    };
+
+    // Ctrl-C acts as Stop: the page in flight is finished and recorded, then the run ends.
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigaction(SIGINT, &action, nullptr);
+    RunSearch(inputs, services, observer, g_stopRequested);
+    observer.Close();
+    writer.Finish();
+    if (file.is_open() && !file.flush()) throw Error("Cannot write '" + options.Value("output") + "'");
+    return 0;
+}
+
+}  // namespace ks

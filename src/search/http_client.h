@@ -1,0 +1,82 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/errors.h"
+
+namespace ks {
+
+class SettingsStore;
+
+// A page request failed; what() is the reason the run shows in its caption.
+class FetchError : public Error {
+public:
+    using Error::Error;
+};
+
+// Gets one page body. The run holds one for its whole length, so cookies and the
+// connection are shared by all its engines.
+class PageFetcher {
+public:
+    virtual ~PageFetcher() = default;
+    // The body of the answer to a GET for `url`, every byte with its high bit cleared.
+    // Throws FetchError with the reason on a connection failure, a time-out, an error
+    // status, or a redirect that is not followed.
+    virtual std::string Get(const std::string& url) = 0;
+};
+
+// Everything the network settings set on the client, in the order they are read.
+struct HttpClientConfig {
+    int32_t readTimeoutMs = 0;  // 0: no limit
+    bool handleRedirects = false;
+    bool allowCookies = false;
+    int32_t port = 80;  // read and checked; a request uses its URL's own port
+    bool http10 = false;
+    int32_t recvBufferSize = 0;
+    int32_t redirectMaximum = 0;
+    std::string accept;  // empty: no Accept header
+    int32_t contentLength = 0;  // read and checked; a GET carries no body
+    int32_t rangeEnd = 0;
+    int32_t rangeStart = 0;
+    int32_t sendBufferSize = 0;
+    bool proxyAuth = false;
+    std::string proxyPassword;
+    int32_t proxyPort = 0;
+    std::string proxyHost;  // empty: no proxy
+    std::string proxyUsername;
+};
+
+// Reads the "Network" values in their fixed order. A missing or malformed number throws
+// ConversionError naming the text; proxy values are read only when ProxyAuth is true.
+// Returns the config and sets `retryLimit` from HTTPRetryTimes.
+HttpClientConfig ReadHttpClientConfig(const SettingsStore& settings, int32_t& retryLimit);
+
+// The "Range" header value for a start and end, or empty when both are 0.
+std::string RangeHeaderValue(int32_t start, int32_t end);
+
+inline constexpr const char* kUserAgent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
+
+// The HTTP client of a run, on libcurl.
+class HttpClient : public PageFetcher {
+public:
+    explicit HttpClient(HttpClientConfig config);
+    ~HttpClient() override;
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    std::string Get(const std::string& url) override;
+
+    // Ends the transfer in flight (and any later one) with a FetchError; safe to call
+    // from another thread. Used when the program closes during a run.
+    void Abort() { m_aborted = true; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+    std::atomic<bool> m_aborted{false};
+};
+
+}  // namespace ks

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "search/http_client.h"
+#include "search/search_run.h"
+
+namespace ks {
+
+// Sleeps the given milliseconds; the window's version can be cut short when it closes.
+using SleepFunction = std::function<void(int milliseconds)>;
+void SleepMilliseconds(int milliseconds);
+
+// The pause before a request: none when Delay and Delay2 are both 0; Delay when they are
+// equal; else Delay + (r mod |Delay2 - Delay|) with r drawn after seeding the run's
+// generator with the current time in whole seconds.
+void WaitBeforeRequest(SearchRun& run, const SleepFunction& sleep);
+
+// The page text for run.requestUrl: sets run.userAgent, gets the body, strips leading CR
+// and LF. Throws FetchError on a fetch failure, an empty answer ("No data returned") or
+// fewer than 10 characters ("Minimal data returned").
+std::string FetchPage(SearchRun& run, PageFetcher& fetcher);
+
+// The checks a fetched body goes through, also applied to saved pages.
+std::string StripLeadingLineBreaks(std::string text);
+void CheckAnswerLength(const std::string& text);
+
+// Clears the high bit of every byte, as the client does while receiving.
+std::string SevenBitText(std::string text);
+
+// Removes LF, CR and tab, then decodes "%2E", "%3A" and "%2F" (upper case only).
+std::string CleanUpPage(const std::string& text);
+
+}  // namespace ks

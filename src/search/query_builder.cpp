@@ -1,0 +1,108 @@
+#include "search/query_builder.h"
+
+#include <cstdlib>
+
+#include "search/text_ops.h"
+
+namespace ks {
+namespace {
+
+std::string Assemble(SearchRun& run, const std::array<std::string, 10>& strings,
+                     const std::array<std::string, 10>& values) {
+    std::string url;
+    for (size_t k = 0; k < strings.size(); ++k) url += strings[k] + PlaceholderValue(run, values[k]);
+    return url;
+}
+
+std::string RandomLetters(SearchRun& run, int32_t count, char first) {
+    std::string letters;
+    for (int32_t i = 0; i < count; ++i) letters += static_cast<char>(first + run.prng.Next() % 26);
+    return letters;
+}
+
+// 32-bit signed arithmetic, wrapping as the counters do.
+int32_t Wrap(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
+
+}  // namespace
+
+std::string PlaceholderValue(SearchRun& run, const std::string& name) {
+    const EngineScript& s = run.script;
+    const bool offset = s.OffsetField == name;
+    auto counted = [&](int64_t value) {
+        return std::to_string(Wrap(offset ? value + s.OffsetValue : value));
+    };
+    if (name == "KeyWord") return run.connectedTerm;
+    if (name == "RecCountA" || name == "RecCountB") return counted(run.nextRank);
+    if (name == "PageNo") return counted(run.pageNumber);
+    if (name == "PageNo*10") return counted(static_cast<int64_t>(run.pageNumber) * 10);
+    if (name == "PageNo*15") return counted(static_cast<int64_t>(run.pageNumber) * 15);
+    if (name == "RandN") {
+        if (!offset) return std::to_string(run.prng.Next() % 10);
+        const int64_t bound = std::llabs(static_cast<int64_t>(s.OffsetValue));
+        return std::to_string(bound == 0 ? 0 : run.prng.Next() % bound);
+    }
+    if (name == "RandAL") return RandomLetters(run, offset ? s.OffsetValue : 1, 'a');
+    if (name == "RandAU") return RandomLetters(run, offset ? s.OffsetValue : 1, 'A');
+    return {};
+}
+
+std::string ExtractNextPageLink(SearchRun& run) {
+    EngineScript& s = run.script;
+    const std::string& page = run.lastPageText;
+    const int length = static_cast<int>(page.size());
+    std::string link;
+    if (s.ReverseStartKey.empty()) {
+        const int p = TextFind(page, s.StartKey);
+        link = TextCopy(page, p, length - p);
+    } else {
+        int anchor = 0;
+        if (run.startKeyPlanBLines.empty()) {
+            anchor = TextFind(page, s.StartKey);
+        } else {
+            for (const std::string& line : run.startKeyPlanBLines) {
+                anchor = TextFind(page, line);
+                if (anchor > 0) {
+                    s.EndKey = line;
+                    break;
+                }
+            }
+        }
+        const int keyLength = static_cast<int>(s.ReverseStartKey.size());
+        int f = anchor;
+        while (f > 0 && TextCopy(page, f, keyLength) != s.ReverseStartKey) --f;
+        link = TextCopy(page, f, length - f);
+    }
+    const int e = TextFind(link, s.EndKey);
+    link = TextDelete(link, e, static_cast<int>(link.size()) - e + 1);
+    for (size_t k = 0; k < 10; ++k) {
+        if (s.ReplaceThis[k].empty()) continue;
+        const std::string& old = (k == 9 && s.ReplaceThis[k] == "[BLANK]") ? std::string(" ") : s.ReplaceThis[k];
+        link = TextReplaceAll(link, old, s.ReplaceWith[k]);
+    }
+    return TextReplaceAll(link, " ", s.WordConnector);
+}
+
+std::string BuildRequestUrl(SearchRun& run) {
+    if (run.nextRank == 1) return Assemble(run, run.script.AString, run.script.AValue);
+    if (run.script.Method1) return Assemble(run, run.script.BString, run.script.BValue);
+    return ExtractNextPageLink(run);
+}
+
+std::string EncodeQueryTerm(const std::string& term) {
+    static const char* kHex = "0123456789ABCDEF";
+    std::string encoded;
+    for (unsigned char c : term) {
+        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                          c == '-' || c == '.' || c == '_' || c == '~' || c == ' ';
+        if (keep) {
+            encoded += static_cast<char>(c);
+        } else {
+            encoded += '%';
+            encoded += kHex[c >> 4];
+            encoded += kHex[c & 15];
+        }
+    }
+    return encoded;
+}
+
+}  // namespace ks

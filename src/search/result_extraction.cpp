@@ -1,0 +1,250 @@
+#include "search/result_extraction.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+#include "search/text_ops.h"
+
+namespace ks {
+namespace {
+
+const std::string kSeparatorLine = std::string("\n") + kItemSeparator;
+
+// A result marker for every number: prefix, the number (when numbered) and suffix.
+struct MarkerShape {
+    std::string prefix;
+    bool numbered = false;
+    std::string suffix;
+
+    std::string For(int32_t n) const { return prefix + (numbered ? std::to_string(n) : "") + suffix; }
+};
+
+MarkerShape ResultShape(const SearchRun& run) {
+    const EngineScript& s = run.script;
+    if (run.pageNumber == 1) return {s.AIncStart, s.ANumberInc, s.AIncEnd};
+    return {s.BIncStart, s.BNumberInc, s.BIncEnd};
+}
+
+MarkerShape TemplateShape(const std::string& line) {
+    std::string w = line;
+    const int d = TextFind(w, "~*~*");
+    MarkerShape shape;
+    shape.prefix = d == 1 ? std::string() : TextCopy(w, 1, d - 1);
+    w = TextDelete(w, 1, TextFind(w, "~*~*") + 3);
+    shape.numbered = TextFind(w, "false") != 1;
+    shape.suffix = TextDelete(w, 1, TextFind(w, "~*~*") + 3);
+    return shape;
+}
+
+bool HasSeparatorByte(const std::string& text) {
+    return text.find_first_of(std::string("\n*~\0", 4)) != std::string::npos;
+}
+
+// Start positions (0-based) of every occurrence of `pattern` in text[0, end), overlapping
+// ones included.
+std::vector<size_t> Occurrences(const std::string& text, size_t end, const std::string& pattern) {
+    std::vector<size_t> found;
+    if (pattern.empty()) return found;  // an empty marker is never found
+    for (size_t from = 0; from + pattern.size() <= end;) {
+        const void* hit = memmem(text.data() + from, end - from, pattern.data(), pattern.size());
+        if (!hit) break;
+        const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - text.data());
+        found.push_back(at);
+        from = at + 1;
+    }
+    return found;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The spans of `text` that the marker loop replaces by separators, found in one pass over
+// the page. Each marker is searched as the loop does, from the start of the page as it
+// stands, where earlier markers have become separators; as no marker byte can be part of
+// a separator, that is the first occurrence in the original text that overlaps no span
+// already taken. Requires markers free of separator bytes and a non-empty prefix or
+// suffix when numbered.
+class MarkerIndex {
+public:
+    MarkerIndex(const std::string& text, const MarkerShape& shape) : m_shape(shape) {
+        const size_t end = SearchableLength(text);
+        if (!shape.numbered) {
+            m_constant.positions = Occurrences(text, end, shape.For(0));
+            return;
+        }
+        const bool byPrefix = !shape.prefix.empty();
+        for (size_t at : Occurrences(text, end, byPrefix ? shape.prefix : shape.suffix)) {
+            if (byPrefix) {
+                const size_t digits = at + shape.prefix.size();
+                for (size_t stop = digits; stop < end && IsDigit(text[stop]) && stop - digits < 10; ++stop) {
+                    AddCandidate(text, end, at, digits, stop + 1);
+                }
+            } else {
+                for (size_t start = at; start > 0 && IsDigit(text[start - 1]) && at - start < 10; --start) {
+                    AddCandidate(text, end, start - 1, start - 1, at);
+                }
+            }
+        }
+        for (auto& [number, list] : m_numbered) std::sort(list.positions.begin(), list.positions.end());
+    }
+
+    // Takes the first free occurrence of the marker for n; false when there is none.
+    bool Take(int32_t n, std::map<size_t, size_t>& spans) {
+        Candidates* list = &m_constant;
+        size_t length = m_shape.For(n).size();
+        if (m_shape.numbered) {
+            auto it = m_numbered.find(n);
+            if (it == m_numbered.end()) return false;
+            list = &it->second;
+        }
+        for (; list->cursor < list->positions.size(); ++list->cursor) {
+            const size_t at = list->positions[list->cursor];
+            auto next = spans.lower_bound(at + length);
+            if (next != spans.begin() && std::prev(next)->second > at) continue;  // overlaps a taken span
+            spans.emplace(at, at + length);
+            ++list->cursor;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    struct Candidates {
+        std::vector<size_t> positions;
+        size_t cursor = 0;
+    };
+
+    // A marker candidate at `at` whose number is text[digits, digitsEnd).
+    void AddCandidate(const std::string& text, size_t end, size_t at, size_t digits, size_t digitsEnd) {
+        if (text[digits] == '0' && digitsEnd - digits > 1) return;  // numbers have no leading zeros
+        const int64_t value = std::stoll(text.substr(digits, digitsEnd - digits));
+        if (value > INT32_MAX) return;
+        const size_t markerEnd = digitsEnd + m_shape.suffix.size();
+        if (markerEnd > end || text.compare(digitsEnd, m_shape.suffix.size(), m_shape.suffix) != 0) return;
+        if (m_shape.prefix.size() > digits - at || text.compare(at, m_shape.prefix.size(), m_shape.prefix) != 0) {
+            return;
+        }
+        m_numbered[static_cast<int32_t>(value)].positions.push_back(at);
+    }
+
+    MarkerShape m_shape;
+    Candidates m_constant;
+    std::unordered_map<int32_t, Candidates> m_numbered;
+};
+
+// The marker loop as plainly stated, for the markers MarkerIndex does not take: search
+// from the start, put a separator before the marker, remove the marker, next number.
+std::string ReplaceMarkersOneByOne(std::string text, const MarkerShape& shape, int32_t first) {
+    // Every round removes one marker occurrence the page had, so more rounds than the page
+    // has bytes means the separators themselves keep matching.
+    size_t rounds = text.size() + 1;
+    for (int32_t u = first;; ++u) {
+        const std::string m = shape.For(u);
+        if (TextFind(text, m) == 0) return text;
+        if (rounds-- == 0) throw ScriptFault("the result marker keeps matching the item separators");
+        text = TextInsert(text, kSeparatorLine, TextFind(text, m));
+        text = TextDelete(text, TextFind(text, m), static_cast<int>(m.size()));
+    }
+}
+
+// The lines of text up to its first NUL byte, split at CR, LF and CR LF; a final line
+// break makes no empty last line.
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    const size_t end = SearchableLength(text);
+    size_t start = 0;
+    while (start < end) {
+        size_t stop = start;
+        while (stop < end && text[stop] != '\r' && text[stop] != '\n') ++stop;
+        lines.push_back(text.substr(start, stop - start));
+        if (stop < end && text[stop] == '\r' && stop + 1 < end && text[stop + 1] == '\n') ++stop;
+        start = stop + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+std::string PreparePageText(std::string text) {
+    auto length = [&] { return static_cast<int>(text.size()); };
+    int p = TextFind(TextLower(text), "</html>");
+    if (p < length() - 10) {
+        text = TextReplaceAll(text, "</html>", "");
+        text = TextInsert(text, "</html>", length() - 7);
+        p = TextFind(TextLower(text), "</html>");
+    }
+    if (p == 0) {
+        for (size_t i = 0; i + 1 < text.size(); ++i)
+            if (text[i] == '\0') text[i] = ' ';
+    }
+    return text;
+}
+
+std::string TruncatePageText(std::string text, const EngineScript& script) {
+    for (size_t k = 0; k < script.TruncStart.size(); ++k) {
+        const std::string& start = script.TruncStart[k];
+        const std::string& stop = script.TruncEnd[k];
+        if (start.empty()) continue;
+        const int s = start == "[START]" ? 1 : TextFind(text, start);
+        const int e = stop == "[END]" ? static_cast<int>(text.size()) : stop.empty() ? -1 : TextFind(text, stop);
+        if (s < e) text = TextDelete(text, s, e - s);
+    }
+    return text;
+}
+
+std::string ResultMarker(const SearchRun& run, int32_t n) { return ResultShape(run).For(n); }
+
+std::string MarkerFromTemplate(const std::string& line, int32_t n) { return TemplateShape(line).For(n); }
+
+void CutResultItems(SearchRun& run, const std::string& pageText) {
+    const std::string text = TruncatePageText(pageText, run.script);
+    const int32_t first = run.nextRank;
+
+    MarkerShape shape;
+    if (run.incPlanBLines.empty()) {
+        shape = ResultShape(run);
+    } else {
+        for (const std::string& line : run.incPlanBLines) {
+            shape = TemplateShape(line);
+            if (TextFind(text, shape.For(first)) > 0) break;
+        }
+    }
+
+    std::string cut;
+    const bool plain = !HasSeparatorByte(shape.prefix) && !HasSeparatorByte(shape.suffix) &&
+                       (!shape.numbered || !shape.prefix.empty() || !shape.suffix.empty());
+    if (plain) {
+        MarkerIndex index(text, shape);
+        std::map<size_t, size_t> spans;
+        for (int32_t u = first; index.Take(u, spans); ++u) {
+        }
+        cut.reserve(text.size() + spans.size() * kSeparatorLine.size() + kSeparatorLine.size());
+        if (run.script.TagFirst) cut += kSeparatorLine;
+        size_t done = 0;
+        for (const auto& [start, stop] : spans) {
+            cut.append(text, done, start - done).append(kSeparatorLine);
+            done = stop;
+        }
+        cut.append(text, done, std::string::npos);
+    } else {
+        const std::string marker = shape.For(first);
+        const std::string tagged = run.script.TagFirst ? kSeparatorLine + text : text;
+        if (!shape.numbered && TextFind(kSeparatorLine, marker) > 0 && TextFind(tagged, marker) > 0) {
+            throw ScriptFault("Script fault in '" + run.script.Name + "': the result marker '" + marker +
+                              "' occurs in the item separator");
+        }
+        try {
+            cut = ReplaceMarkersOneByOne(tagged, shape, first);
+        } catch (const ScriptFault& fault) {
+            throw ScriptFault("Script fault in '" + run.script.Name + "': " + fault.what());
+        }
+    }
+
+    const int p = TextFind(cut, kItemSeparator);
+    run.lastPageText = TextDelete(cut, 1, p - 1);
+    run.resultItems = SplitLines(run.lastPageText);
+}
+
+}  // namespace ks

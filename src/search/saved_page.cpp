@@ -1,0 +1,30 @@
+#include "search/saved_page.h"
+
+#include <zlib.h>
+
+#include "search/page_fetch.h"
+#include "search/result_extraction.h"
+
+namespace ks {
+
+std::string ReadSavedPage(const std::filesystem::path& file) {
+    // gzread passes a file that is not compressed through unchanged.
+    gzFile in = gzopen(file.c_str(), "rb");
+    if (!in) throw Error("Cannot read the page '" + file.string() + "'");
+    std::string bytes;
+    char buffer[1 << 16];
+    int n;
+    while ((n = gzread(in, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<size_t>(n));
+    const bool failed = n < 0;
+    gzclose(in);
+    if (failed) throw Error("Cannot read the page '" + file.string() + "': it is damaged");
+    return bytes;
+}
+
+void CutSavedPage(SearchRun& run, const std::string& pageBytes) {
+    std::string text = StripLeadingLineBreaks(SevenBitText(pageBytes));
+    CheckAnswerLength(text);
+    CutResultItems(run, CleanUpPage(PreparePageText(std::move(text))));
+}
+
+}  // namespace ks

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/prng.h"
+#include "scripts/engine_script.h"
+
+namespace ks {
+
+// What the user asked for.
+struct SearchInputs {
+    std::string term;
+    std::string site;
+    int32_t depth = 100;  // result items of each engine to examine, at least
+    bool anyMatch = true;
+    std::vector<std::string> engines;  // in engine-list order
+};
+
+// The state of the run in progress, shared by its steps.
+struct SearchRun {
+    SearchInputs inputs;
+
+    int32_t retryLimit = 0;
+    int32_t failCount = 0;
+
+    std::string engineName;
+    EngineScript script;
+    std::vector<std::string> incPlanBLines;
+    std::vector<std::string> startKeyPlanBLines;
+    std::string connectedTerm;
+    int32_t nextRank = 1;
+    int32_t pageNumber = 0;
+    std::string requestUrl;
+    std::string userAgent;
+    // The prepared text of the latest page, from its first result on; kept across
+    // engines, read for the next-page link.
+    std::string lastPageText;
+    std::vector<std::string> resultItems;
+
+    Prng prng;
+};
+
+// One item that shows the site: what a results row is built from.
+struct ResultHit {
+    int32_t rank = 0;
+    int32_t page = 0;
+    std::string site;
+    std::string term;
+    std::string requestUrl;
+    std::string engineName;
+    std::string engineHomePage;
+};
+
+}  // namespace ks

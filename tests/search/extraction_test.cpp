@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "literal_cut.h"
+#include "search/result_extraction.h"
+
+namespace ks {
+namespace {
+
+const std::string kSep = kItemSeparator;
+
+SearchRun NumberedRun(int32_t nextRank = 1) {
+    SearchRun run;
+    run.pageNumber = 1;
+    run.nextRank = nextRank;
+    run.script.AIncStart = "<li id=r";
+    run.script.AIncEnd = ">";
+    run.script.ANumberInc = true;
+    return run;
+}
+
+std::string TenResults() {
+    std::string page = "<head>ads</head>";
+    for (int n = 1; n <= 10; ++n) page += "<li id=r" + std::to_string(n) + "><a href=\"http://site" + std::to_string(n) + ".example/\">";
+    return page + "<footer>";
+}
+
+TEST(CutResultItems, NumberedMarkersFromNextRank) {
+    SearchRun run = NumberedRun();
+    CutResultItems(run, TenResults());
+    ASSERT_EQ(run.resultItems.size(), 10u);
+    EXPECT_EQ(run.resultItems[0], kSep + "<a href=\"http://site1.example/\">");
+    EXPECT_EQ(run.resultItems[9], kSep + "<a href=\"http://site10.example/\"><footer>");
+    EXPECT_EQ(run.lastPageText.rfind(kSep, 0), 0u);
+
+    SearchRun later = NumberedRun(11);
+    CutResultItems(later, TenResults());
+    EXPECT_EQ(later.resultItems, std::vector<std::string>{TenResults()});
+    EXPECT_EQ(later.lastPageText, TenResults());
+}
+
+TEST(CutResultItems, MarkerChoicesAndCuts) {
+    struct Case {
+        const char* name;
+        std::function<void(SearchRun&)> setup;
+        std::string page;
+        std::vector<std::string> items;
+    };
+    const std::vector<Case> cases = {
+        {"unnumbered marker, left to right",
+         [](SearchRun& r) { r.script.AIncStart = "<p>"; r.script.ANumberInc = false; },
+         "head<p>a<p>b<p>c", {kSep + "a", kSep + "b", kSep + "c"}},
+        {"TagFirst makes the head an item",
+         [](SearchRun& r) { r.script.AIncStart = "<p>"; r.script.TagFirst = true; },
+         "head<p>a<p>b<p>c", {kSep + "head", kSep + "a", kSep + "b", kSep + "c"}},
+        {"B set on later pages",
+         [](SearchRun& r) { r.pageNumber = 2; r.script.AIncStart = "<p>"; r.script.BIncStart = "<q>"; },
+         "h<p>a<q>b<q>c", {kSep + "b", kSep + "c"}},
+        {"second IncPlanB line wins when only it matches; A set ignored",
+         [](SearchRun& r) {
+             r.script.AIncStart = "<p>";
+             r.incPlanBLines = {"<x~*~*true~*~*>", "<li id=~*~*true~*~*>"};
+         },
+         "<p>z<li id=1>a<li id=2>b<li id=4>c", {kSep + "a", kSep + "b<li id=4>c"}},
+        {"template switch false gives one marker for every number",
+         [](SearchRun& r) { r.incPlanBLines = {"<h3 class=\"r\"~*~*false~*~*>"}; },
+         "x<h3 class=\"r\">a<h3 class=\"r\">b", {kSep + "a", kSep + "b"}},
+        {"no marker: the whole page is the one item",
+         [](SearchRun& r) { r.script.AIncStart = "<none>"; }, "just text", {"just text"}},
+        {"TruncStart [START] removes the head up to its end text",
+         [](SearchRun& r) {
+             r.script.AIncStart = "<p>";
+             r.script.TruncStart[0] = "[START]";
+             r.script.TruncEnd[0] = "<main>";
+         },
+         "<p>ad<p>ad<main><p>a<p>b", {kSep + "a", kSep + "b"}},
+        {"[START] to [END] leaves the last character",
+         [](SearchRun& r) {
+             r.script.AIncStart = "<p>";
+             r.script.TruncStart[1] = "[START]";
+             r.script.TruncEnd[1] = "[END]";
+         },
+         "<p>a<p>b!", {"!"}},
+        {"a cut whose end comes first removes nothing",
+         [](SearchRun& r) {
+             r.script.AIncStart = "<p>";
+             r.script.TruncStart[0] = "<aside>";
+             r.script.TruncEnd[0] = "<p>";
+         },
+         "x<p>a<aside>b", {kSep + "a<aside>b"}},
+        {"a numbered marker is searched from the page start each time",
+         [](SearchRun& r) { r.script.AIncStart = "#"; r.script.ANumberInc = true; r.script.AIncEnd = ";"; },
+         "#2;b#1;a#3;c", {kSep + "b", kSep + "a", kSep + "c"}},
+        {"the items stop at a NUL byte",
+         [](SearchRun& r) { r.script.AIncStart = "<p>"; },
+         std::string("<p>a<p>b\0<p>c", 12), {kSep + "a", kSep + "b"}},
+    };
+    for (const Case& c : cases) {
+        SearchRun run;
+        run.pageNumber = 1;
+        c.setup(run);
+        CutResultItems(run, c.page);
+        EXPECT_EQ(run.resultItems, c.items) << c.name;
+    }
+}
+
+TEST(CutResultItems, MarkerInsideTheSeparatorIsAScriptFault) {
+    for (const char* marker : {"*", "~", "*~"}) {
+        SearchRun run;
+        run.pageNumber = 1;
+        run.script.Name = "Broken";
+        run.script.AIncStart = marker;
+        try {
+            CutResultItems(run, "a * b ~ c *~ d");
+            ADD_FAILURE() << marker;
+        } catch (const ScriptFault& fault) {
+            EXPECT_NE(std::string(fault.what()).find("Script fault in 'Broken'"), std::string::npos) << fault.what();
+        }
+    }
+    // A marker made of separator bytes that never stands in the page is harmless.
+    SearchRun run;
+    run.pageNumber = 1;
+    run.script.AIncStart = "~*";
+    CutResultItems(run, "plain page");
+    EXPECT_EQ(run.resultItems, std::vector<std::string>{"plain page"});
+}
+
+// The one-pass cut against the literal algorithm on generated pages full of near-misses:
+// numbers out of order, overlapping markers, suffixes that begin with digits, markers
+// made of separator bytes.
+TEST(CutResultItems, MatchesTheLiteralAlgorithmOnGeneratedPages) {
+    std::mt19937 random(7);
+    const std::vector<std::array<std::string, 2>> shapes = {
+        {"<r", ">"}, {"", "|"}, {"aa", ""}, {"n", "0"}, {"<p>", ""}, {"*x", ""}, {"", ""}, {"ab", "ab"}};
+    const std::string alphabet = "<>r|an0123456789bpx*~ ";
+    for (int round = 0; round < 3000; ++round) {
+        const auto& shape = shapes[round % shapes.size()];
+        SearchRun run;
+        run.pageNumber = 1;
+        run.nextRank = 1 + static_cast<int32_t>(random() % 3);
+        run.script.AIncStart = shape[0];
+        run.script.AIncEnd = shape[1];
+        run.script.ANumberInc = random() % 4 != 0;
+        run.script.TagFirst = random() % 3 == 0;
+        if (!run.script.ANumberInc && shape[0].empty() && shape[1].empty()) run.script.AIncEnd = "|";
+        std::string page;
+        for (int i = 0, n = static_cast<int>(random() % 60); i < n; ++i) {
+            if (random() % 3 == 0) {
+                page += shape[0] + std::to_string(random() % 6) + shape[1];
+            } else {
+                page += alphabet[random() % alphabet.size()];
+            }
+        }
+        SearchRun expected = run;
+        bool literalFault = false;
+        if (!run.script.ANumberInc && std::string("\n" + kSep).find(run.script.AIncStart + run.script.AIncEnd) != std::string::npos) {
+            literalFault = true;  // the literal algorithm would never end
+        }
+        try {
+            CutResultItems(run, page);
+            ASSERT_FALSE(literalFault) << page;
+        } catch (const ScriptFault&) {
+            ASSERT_TRUE(literalFault) << page;
+            continue;
+        }
+        reference::LiteralCutResultItems(expected, page);
+        ASSERT_EQ(run.resultItems, expected.resultItems) << "page: " << page << " marker: " << shape[0] << "#" << shape[1];
+        ASSERT_EQ(run.lastPageText, expected.lastPageText) << page;
+    }
+}
+
+TEST(PreparePageText, FixesTheEndAsStated) {
+    const std::string body(500, 'x');
+    auto withTagAt = [&](const std::string& tag, size_t position) {
+        std::string page = body;
+        page.replace(position - 1, tag.size(), tag);
+        return page;
+    };
+    std::string moved = PreparePageText(withTagAt("</html>", 100));
+    EXPECT_EQ(moved.size(), 500u);
+    EXPECT_EQ(moved.find("</html>"), 485u);
+
+    std::string capital = PreparePageText(withTagAt("</HTML>", 100));
+    EXPECT_EQ(capital.size(), 507u);
+    EXPECT_EQ(capital.find("</HTML>"), 99u);
+    EXPECT_EQ(capital.find("</html>"), 492u);
+
+    const std::string atEnd = withTagAt("</html>", 494);
+    EXPECT_EQ(PreparePageText(atEnd), atEnd);
+
+    // A NUL in front of the tag hides it: a second tag goes in, then the NULs become
+    // blanks, the last byte excepted.
+    std::string hidden = std::string("ab\0cd</html>", 12) + std::string("\0", 1);
+    EXPECT_EQ(PreparePageText(hidden), std::string("ab cd</html></html>") + std::string("\0", 1));
+}
+
+}  // namespace
+}  // namespace ks
