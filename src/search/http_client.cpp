@@ -142,7 +142,8 @@ HttpClient::Impl::Impl(HttpClientConfig cfg, const std::atomic<bool>& abortFlag)
                      config.http10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, config.handleRedirects ? 1L : 0L);
     // curl reads -1 as "no limit"; a negative maximum here means none may be followed.
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(std::max(config.redirectMaximum, 0)));
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS,
+                     static_cast<long>(std::max(config.redirectMaximum, 0)));
     // An empty file name switches on the in-memory cookie store and reads nothing.
     if (config.allowCookies) curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE,
@@ -154,9 +155,8 @@ HttpClient::Impl::Impl(HttpClientConfig cfg, const std::atomic<bool>& abortFlag)
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "*");
 
     // curl sends "Accept: */*" unless told otherwise; an entry without a value removes it.
-    headers = curl_slist_append(headers, config.accept.empty()
-                                             ? "Accept:"
-                                             : ("Accept: " + config.accept).c_str());
+    headers = curl_slist_append(
+        headers, config.accept.empty() ? "Accept:" : ("Accept: " + config.accept).c_str());
     if (std::string range = RangeHeaderValue(config.rangeStart, config.rangeEnd); !range.empty()) {
         headers = curl_slist_append(headers, ("Range: " + range).c_str());
     }
@@ -273,8 +273,7 @@ std::string HttpClient::Impl::Get(const std::string& url) {
     // A 3xx that is still the final answer was not followed: redirects are off, or it
     // carried no Location.
     if (status >= 300) {
-        throw FetchError(statusLine.empty() ? "HTTP status " + std::to_string(status)
-                                            : statusLine);
+        throw FetchError(statusLine.empty() ? "HTTP status " + std::to_string(status) : statusLine);
     }
     std::string page;
     page.swap(body);
