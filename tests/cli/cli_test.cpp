@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "platform/settings_store.h"
+
+#include "platform/app_paths.h"
+#include "scripts/catalogue.h"
+#include "support/http_server.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -56,6 +63,114 @@ TEST(Cli, BadCatalogueOrUsageGivesOneClearLine) {
     }
     EXPECT_EQ(RunProcess(KS_CLI, {"--version"}).exitCode, 0);
     EXPECT_NE(RunProcess(KS_CLI, {"--help"}).out.find("Usage:"), std::string::npos);
+}
+
+// A search from the command line against a local engine: the same driver, the real
+// client, the user's kind of settings file and a catalogue holding that engine.
+class CliSearch : public ::testing::Test {
+protected:
+    CliSearch() {
+        std::filesystem::copy_file(ShippedSettingsFile(), dir / "settings.ini");
+        server.Server().Get("/search", [](const httplib::Request& request, httplib::Response& response) {
+            const int first = request.has_param("first") ? std::stoi(request.get_param_value("first")) : 1;
+            std::string page = "<html><body>";
+            for (int n = first; n < first + 10; ++n) {
+                const std::string host = (n == 3 || n == 14) ? "www.fox.test" : "other" + std::to_string(n) + ".test";
+                page += "<div class=r><a href=\"http://" + host + "/\">result</a></div>";
+            }
+            response.set_content(page + "</body></html>", "text/html");
+        });
+        EngineRecord local;
+        local.script.Name = "Local";
+        local.script.HomePage = server.Url("/");
+        local.script.AString[0] = server.Url("/search?q=");
+        local.script.AValue[0] = "KeyWord";
+        local.script.Method1 = true;
+        local.script.BString = local.script.AString;
+        local.script.BValue = local.script.AValue;
+        local.script.BString[1] = "&first=";
+        local.script.BValue[1] = "RecCountB";
+        local.script.AIncStart = local.script.BIncStart = "<div class=r>";
+        local.script.APageLength = 10;
+        local.script.WordConnector = "+";
+        EngineRecord other = local;
+        other.script.Name = "Elsewhere";
+        WriteCatalogue(dir / "SE3.DAT", {local, other});
+    }
+
+    test::ProcessResult Search(std::vector<std::string> args) {
+        args.insert(args.begin(), {"search", "--settings", (dir / "settings.ini").string(), "--catalogue",
+                                   (dir / "SE3.DAT").string()});
+        return RunProcess(KS_CLI, args);
+    }
+
+    TempDir dir;
+    test::HttpServer server;
+};
+
+TEST_F(CliSearch, FindsTheSiteAtItsRanksInEveryFormat) {
+    auto csv = Search({"--term", "red fox", "--site", "fox.test", "--engine", "Local", "--depth", "20", "--format", "csv"});
+    ASSERT_EQ(csv.exitCode, 0) << csv.err;
+    const std::string url1 = server.Url("/search?q=red+fox");
+    const std::string url2 = server.Url("/search?q=red+fox&first=11");
+    std::istringstream lines(csv.out);
+    std::string heading, first, second, rest;
+    std::getline(lines, heading);
+    std::getline(lines, first);
+    std::getline(lines, second);
+    EXPECT_EQ(heading, "rank,page,engine,request_url,date");
+    EXPECT_EQ(first.rfind("3,1,Local," + url1 + ",", 0), 0u) << first;
+    EXPECT_EQ(second.rfind("14,2,Local," + url2 + ",", 0), 0u) << second;
+    EXPECT_FALSE(std::getline(lines, rest));
+
+    auto json = Search({"--term", "red fox", "--site", "fox.test", "--engine", "Local", "--depth", "5", "--format", "json",
+                        "--output", (dir / "hits.json").string()});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const std::string written = test::ReadFile(dir / "hits.json");
+    EXPECT_EQ(written.rfind("[\n  {\"rank\": 3, \"page\": 1, \"engine\": \"Local\", \"request_url\": \"" + url1, 0), 0u) << written;
+    EXPECT_EQ(written.substr(written.size() - 3), "\n]\n");
+
+    // "fox.te" stands inside "fox.test": a hit with Any Match, none when it must end the address.
+    auto loose = Search({"--term", "fox", "--site", "fox.te", "--engine", "Local", "--depth", "5"});
+    EXPECT_NE(loose.out.find("\n3\t1\tLocal\t"), std::string::npos) << loose.out;
+    auto strict = Search({"--term", "fox", "--site", "fox.te", "--engine", "Local", "--depth", "5", "--strict"});
+    EXPECT_EQ(strict.exitCode, 0) << strict.err;
+    EXPECT_EQ(strict.out, "rank\tpage\tengine\trequest_url\tdate\n");
+}
+
+TEST_F(CliSearch, BadRequestsSayWhatIsWrong) {
+    struct Case { std::vector<std::string> args; int exitCode; std::string message; };
+    const Case cases[] = {
+        {{"--term", "fox", "--site", "fox.test", "--engine", "Nowhere"}, 2, "no engine 'Nowhere'; it has: Elsewhere, Local"},
+        {{"--site", "fox.test", "--engine", "Local"}, 2, "search needs --term"},
+        {{"--term", "fox", "--site", "fox.test", "--engine", "Local", "--depth", "0"}, 2, "--depth takes a whole number"},
+        {{"--term", "fox", "--site", "fox.test", "--engine", "Local", "--format", "xml"}, 2, "--format takes tsv, csv or json"},
+    };
+    for (const Case& c : cases) {
+        auto result = Search(c.args);
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    }
+    SettingsStore(dir / "settings.ini").Write("Network", "HTTPReadTimeout", "soon");
+    auto broken = Search({"--term", "fox", "--site", "fox.test", "--engine", "Local"});
+    EXPECT_EQ(broken.exitCode, 1);
+    EXPECT_NE(broken.err.find("'soon' is not a valid integer value"), std::string::npos) << broken.err;
+}
+
+TEST(CliCut, CutsASavedRealPageWithATestScript) {
+    const std::string page = std::string(KS_FIXTURES_DIR) + "/serp/ask-genus-falco-1172718376.html.gz";
+    const std::string catalogue = std::string(KS_BINARY_DIR) + "/tests/accuracy/catalogue/SE3.DAT";
+    auto items = RunProcess(KS_CLI, {"cut", "--catalogue", catalogue, "--engine", "Ask.com (2007 layout)", "--page", page});
+    ASSERT_EQ(items.exitCode, 0) << items.err;
+    EXPECT_EQ(items.out.rfind("1\t", 0), 0u);
+    EXPECT_NE(items.out.find("\n10\t"), std::string::npos);
+    auto hits = RunProcess(KS_CLI, {"cut", "--catalogue", catalogue, "--engine", "Ask.com (2007 layout)", "--page", page,
+                                    "--site", "www.audioenglish.net", "--rank-start", "11", "--page-number", "2"});
+    ASSERT_EQ(hits.exitCode, 0) << hits.err;
+    EXPECT_EQ(hits.out.rfind("12\t2\t", 0), 0u) << hits.out;
+    auto missing = RunProcess(KS_CLI, {"cut", "--catalogue", catalogue, "--engine", "Nobody", "--page", page});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("no engine 'Nobody'"), std::string::npos);
 }
 
 }  // namespace

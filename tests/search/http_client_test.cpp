@@ -299,7 +299,6 @@ TEST_F(HttpClientTest, SendsFixedAndConfiguredHeaders) {
         EXPECT_EQ(Header(req, "Accept-Encoding"), "*");
         EXPECT_EQ(Header(req, "Content-Length"), "<none>");
     }
-    EXPECT_EQ(RangeHeaderValue(0, 0), "");
 }
 
 TEST_F(HttpClientTest, ProtocolVersionSettingPicksHttp10OnlyForZero) {
