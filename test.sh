@@ -11,7 +11,7 @@ cmake --build build -j "$jobs"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs"
 
 if [[ "${KS_SKIP_SANITIZERS:-0}" != "1" ]]; then
-  cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DKS_SANITIZE=ON -DKS_BUILD_GUI=OFF \
+  cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DKS_SANITIZE=ON \
         -DKS_BUILD_BENCHMARKS=OFF >/dev/null
   cmake --build build-sanitize -j "$jobs"
   QT_QPA_PLATFORM=offscreen ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -L core

@@ -1,5 +1,7 @@
 #include "search/http_client.h"
 
+#include "search/page_fetch.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -190,9 +192,7 @@ size_t HttpClient::Impl::OnBody(char* data, size_t size, size_t count, void* sel
     const size_t from = impl->body.size();
     impl->body.append(data, n);
     // The pages are read as 7-bit text: é (233) arrives as i (105).
-    for (size_t i = from; i < impl->body.size(); ++i) {
-        impl->body[i] = static_cast<char>(static_cast<unsigned char>(impl->body[i]) & 0x7F);
-    }
+    ClearHighBits(impl->body.data() + from, n);
     return n;
 }
 

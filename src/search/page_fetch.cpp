@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "search/text_ops.h"
@@ -45,18 +46,69 @@ std::string FetchPage(SearchRun& run, PageFetcher& fetcher) {
     return text;
 }
 
+void ClearHighBits(char* data, size_t size) {
+    // Eight bytes at a time: this runs over every byte a run downloads.
+    constexpr uint64_t kMask = 0x7f7f7f7f7f7f7f7fULL;
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        word &= kMask;
+        std::memcpy(data + i, &word, 8);
+    }
+    for (; i < size; ++i) data[i] = static_cast<char>(static_cast<unsigned char>(data[i]) & 0x7f);
+}
+
 std::string SevenBitText(std::string text) {
-    for (char& c : text) c = static_cast<char>(static_cast<unsigned char>(c) & 0x7f);
+    ClearHighBits(text.data(), text.size());
     return text;
 }
 
+namespace {
+
+bool IsLineBreakOrTab(char c) { return c == '\n' || c == '\r' || c == '\t'; }
+
+}  // namespace
+
 std::string CleanUpPage(const std::string& text) {
-    std::string result = TextReplaceAll(text, "\n", "");
-    result = TextReplaceAll(result, "\r", "");
-    result = TextReplaceAll(result, "\t", "");
-    result = TextReplaceAll(result, "%2E", ".");
-    result = TextReplaceAll(result, "%3A", ":");
-    return TextReplaceAll(result, "%2F", "/");
+    // One pass doing what six replace-alls in a row would. LF, CR and tab go first, so an
+    // escape split by them counts once they are gone: a "%" is decoded with the next two
+    // bytes that are none of them. No decoded byte can start or end another escape, so
+    // decoding left to right matches the three replacements. Like them, it stops at the
+    // first NUL byte.
+    const size_t end = SearchableLength(text);
+    std::string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < end) {
+        // strcspn stops at a NUL byte, the end of what is cleaned.
+        const size_t plain = i + std::strcspn(text.c_str() + i, "%\n\r\t");
+        out.append(text, i, plain - i);
+        i = plain;
+        if (i >= end) break;
+        if (text[i] != '%') {
+            ++i;
+            continue;
+        }
+        size_t first = i + 1;
+        while (first < end && IsLineBreakOrTab(text[first])) ++first;
+        size_t second = first + 1;
+        while (second < end && IsLineBreakOrTab(text[second])) ++second;
+        char decoded = '\0';
+        if (second < end) {
+            const char a = text[first], b = text[second];
+            decoded = a == '2' && b == 'E' ? '.' : a == '3' && b == 'A' ? ':' : a == '2' && b == 'F' ? '/' : '\0';
+        }
+        if (decoded) {
+            out += decoded;
+            i = second + 1;
+        } else {
+            out += '%';
+            ++i;
+        }
+    }
+    out.append(text, end, std::string::npos);
+    return out;
 }
 
 }  // namespace ks

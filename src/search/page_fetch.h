@@ -27,6 +27,7 @@ std::string StripLeadingLineBreaks(std::string text);
 void CheckAnswerLength(const std::string& text);
 
 // Clears the high bit of every byte, as the client does while receiving.
+void ClearHighBits(char* data, size_t size);
 std::string SevenBitText(std::string text);
 
 // Removes LF, CR and tab, then decodes "%2E", "%3A" and "%2F" (upper case only).

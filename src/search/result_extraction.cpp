@@ -153,27 +153,47 @@ std::string ReplaceMarkersOneByOne(std::string text, const MarkerShape& shape, i
 // break makes no empty last line.
 std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;
+    const char* const base = text.data();
     const size_t end = SearchableLength(text);
+    auto next = [&](char c, size_t from) {
+        const void* hit = from < end ? std::memchr(base + from, c, end - from) : nullptr;
+        return hit ? static_cast<size_t>(static_cast<const char*>(hit) - base) : end;
+    };
+    size_t nextCr = next('\r', 0);
     size_t start = 0;
     while (start < end) {
-        size_t stop = start;
-        while (stop < end && text[stop] != '\r' && text[stop] != '\n') ++stop;
-        lines.push_back(text.substr(start, stop - start));
-        if (stop < end && text[stop] == '\r' && stop + 1 < end && text[stop + 1] == '\n') ++stop;
-        start = stop + 1;
+        if (nextCr < start) nextCr = next('\r', start);
+        const size_t stop = std::min(next('\n', start), nextCr);
+        lines.emplace_back(base + start, stop - start);
+        start = stop + ((stop + 1 < end && base[stop] == '\r' && base[stop + 1] == '\n') ? 2 : 1);
     }
     return lines;
+}
+
+// TextFind(TextLower(text), "</html>") without lowering a copy of the whole page.
+int FindClosingHtmlTag(const std::string& text) {
+    static constexpr std::string_view kTag = "</html>";
+    const size_t end = SearchableLength(text);
+    for (size_t at = 0; at + kTag.size() <= end;) {
+        const void* open = std::memchr(text.data() + at, '<', end - at);
+        if (!open) break;
+        at = static_cast<size_t>(static_cast<const char*>(open) - text.data());
+        if (at + kTag.size() > end) break;
+        if (TextLower(std::string_view(text).substr(at, kTag.size())) == kTag) return static_cast<int>(at + 1);
+        ++at;
+    }
+    return 0;
 }
 
 }  // namespace
 
 std::string PreparePageText(std::string text) {
     auto length = [&] { return static_cast<int>(text.size()); };
-    int p = TextFind(TextLower(text), "</html>");
+    int p = FindClosingHtmlTag(text);
     if (p < length() - 10) {
         text = TextReplaceAll(text, "</html>", "");
         text = TextInsert(text, "</html>", length() - 7);
-        p = TextFind(TextLower(text), "</html>");
+        p = FindClosingHtmlTag(text);
     }
     if (p == 0) {
         for (size_t i = 0; i + 1 < text.size(); ++i)
@@ -242,8 +262,10 @@ void CutResultItems(SearchRun& run, const std::string& pageText) {
         }
     }
 
+    // Everything in front of the first separator goes, the LF before it included.
     const int p = TextFind(cut, kItemSeparator);
-    run.lastPageText = TextDelete(cut, 1, p - 1);
+    if (p > 1) cut.erase(0, static_cast<size_t>(p - 1));
+    run.lastPageText = std::move(cut);
     run.resultItems = SplitLines(run.lastPageText);
 }
 

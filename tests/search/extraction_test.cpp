@@ -3,6 +3,7 @@
 #include <random>
 
 #include "literal_cut.h"
+#include "search/page_fetch.h"
 #include "search/result_extraction.h"
 
 namespace ks {
@@ -92,6 +93,9 @@ TEST(CutResultItems, MarkerChoicesAndCuts) {
         {"a numbered marker is searched from the page start each time",
          [](SearchRun& r) { r.script.AIncStart = "#"; r.script.ANumberInc = true; r.script.AIncEnd = ";"; },
          "#2;b#1;a#3;c", {kSep + "b", kSep + "a", kSep + "c"}},
+        {"items split at CR LF, lone CR and LF alike",
+         [](SearchRun& r) { r.script.AIncStart = "<p>"; },
+         "x<p>a\r\nb<p>c\rd\n", {kSep + "a", "b", kSep + "c", "d"}},
         {"the items stop at a NUL byte",
          [](SearchRun& r) { r.script.AIncStart = "<p>"; },
          std::string("<p>a<p>b\0<p>c", 12), {kSep + "a", kSep + "b"}},
@@ -193,6 +197,20 @@ TEST(PreparePageText, FixesTheEndAsStated) {
     // blanks, the last byte excepted.
     std::string hidden = std::string("ab\0cd</html>", 12) + std::string("\0", 1);
     EXPECT_EQ(PreparePageText(hidden), std::string("ab cd</html></html>") + std::string("\0", 1));
+}
+
+TEST(CleanUpPage, RemovesBreaksThenDecodesUpperCaseEscapes) {
+    using namespace std::string_literals;
+    struct Case { std::string page, expected; };
+    const Case cases[] = {
+        {"a\r\nb\tc\n", "abc"},
+        {"http%3A%2F%2Fwww%2Eexample%2Ecom", "http://www.example.com"},
+        {"%2e%3a%2f stay", "%2e%3a%2f stay"},
+        {"%2\nE and %\t3A", ". and :"},
+        {"%%2E%2%2F%3", "%.%2/%3"},
+        {"a\nb\0c\nd%2E"s, "ab\0c\nd%2E"s},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CleanUpPage(c.page), c.expected) << c.page;
 }
 
 }  // namespace

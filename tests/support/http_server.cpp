@@ -6,6 +6,8 @@
 namespace ks::test {
 
 HttpServer::HttpServer() {
+    // Without it, replies written in two parts wait out the client's delayed ACK.
+    m_server.set_tcp_nodelay(true);
     m_port = m_server.bind_to_any_port("127.0.0.1");
     if (m_port <= 0) throw std::runtime_error("cannot bind a test HTTP server");
     m_thread = std::thread([this] { m_server.listen_after_bind(); });

@@ -1,0 +1,68 @@
+// Cutting a 1 MB result page with 200 numbered markers: the one-pass cut against the
+// literal step-by-step algorithm it replaces. Both must give the same items.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <iostream>
+
+#include "literal_cut.h"
+#include "search/result_extraction.h"
+
+namespace {
+
+ks::SearchRun MarkedRun() {
+    ks::SearchRun run;
+    run.pageNumber = 1;
+    run.nextRank = 1;
+    run.script.AIncStart = "<li class=\"result\" data-rank=\"";
+    run.script.AIncEnd = "\">";
+    run.script.ANumberInc = true;
+    return run;
+}
+
+const std::string& Page() {
+    static const std::string page = [] {
+        std::string text = "<html><head><title>results</title></head><body>";
+        const std::string filler(5000, 'x');
+        for (int n = 1; n <= 200; ++n) {
+            text += "<li class=\"result\" data-rank=\"" + std::to_string(n) + "\"><a href=\"http://site" +
+                    std::to_string(n) + ".example/\">Result</a><p>" + filler + "</p>";
+        }
+        while (text.size() < (1 << 20)) text += "<div>footer</div>";
+        return text + "</body></html>";
+    }();
+    return page;
+}
+
+void CheckSameItems() {
+    ks::SearchRun fast = MarkedRun(), literal = MarkedRun();
+    ks::CutResultItems(fast, Page());
+    ks::reference::LiteralCutResultItems(literal, Page());
+    if (fast.resultItems != literal.resultItems || fast.lastPageText != literal.lastPageText ||
+        fast.resultItems.size() != 200) {
+        std::cerr << "the one-pass cut differs from the literal algorithm\n";
+        std::exit(1);
+    }
+}
+
+void BM_CutResultItems(benchmark::State& state) {
+    CheckSameItems();
+    for (auto _ : state) {
+        ks::SearchRun run = MarkedRun();
+        ks::CutResultItems(run, Page());
+        benchmark::DoNotOptimize(run.resultItems);
+    }
+}
+
+void BM_LiteralCutResultItems(benchmark::State& state) {
+    for (auto _ : state) {
+        ks::SearchRun run = MarkedRun();
+        ks::reference::LiteralCutResultItems(run, Page());
+        benchmark::DoNotOptimize(run.resultItems);
+    }
+}
+
+BENCHMARK(BM_CutResultItems)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LiteralCutResultItems)->Unit(benchmark::kMillisecond);
+
+}  // namespace
