@@ -6,6 +6,8 @@
 
 #include "platform/app_paths.h"
 #include "scripts/catalogue.h"
+#include "scripts/catalogue_text.h"
+#include "search/saved_page.h"
 #include "support/http_server.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -155,6 +157,37 @@ TEST_F(CliSearch, BadRequestsSayWhatIsWrong) {
     auto broken = Search({"--term", "fox", "--site", "fox.test", "--engine", "Local"});
     EXPECT_EQ(broken.exitCode, 1);
     EXPECT_NE(broken.err.find("'soon' is not a valid integer value"), std::string::npos) << broken.err;
+}
+
+// A saved real result page served by a local server stands in for the engine: a search
+// from the command line with that era's script records the page's hand-checked ranks.
+TEST(CliSearchSavedPage, RecordsTheHandCheckedRanks) {
+    const std::string saved = std::string(KS_FIXTURES_DIR) + "/serp/ask-genus-falco-1172718376.html.gz";
+    const std::string page = ReadSavedPage(saved);
+    test::HttpServer server;
+    server.Server().Get("/web", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_content(page, "text/html");
+    });
+    TempDir dir;
+    std::filesystem::copy_file(ShippedSettingsFile(), dir / "settings.ini");
+    EngineRecord ask = ParseEngineText(test::ReadFile(std::string(KS_SOURCE_DIR) + "/tests/accuracy/engines/ask-2007.engine"),
+                                       "ask-2007.engine");
+    ask.script.AString = {};
+    ask.script.AValue = {};
+    ask.script.AString[0] = server.Url("/web?q=");
+    ask.script.AValue[0] = "KeyWord";
+    ask.script.Delay = ask.script.Delay2 = 0;
+    WriteCatalogue(dir / "SE3.DAT", {ask});
+    struct Case { std::string site; std::string rank; };
+    for (const Case& c : {Case{"www.webster-dictionary.org", "1"}, Case{"www.audioenglish.net", "2"},
+                          Case{"www.scricciolo.com", "4"}}) {
+        auto result = RunProcess(KS_CLI, {"search", "--settings", (dir / "settings.ini").string(), "--catalogue",
+                                          (dir / "SE3.DAT").string(), "--term", "genus falco", "--site", c.site,
+                                          "--engine", ask.script.Name, "--depth", "10"});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_NE(result.out.find("\n" + c.rank + "\t1\t" + ask.script.Name + "\t"), std::string::npos)
+            << c.site << ":\n" << result.out;
+    }
 }
 
 TEST(CliCut, CutsASavedRealPageWithATestScript) {
