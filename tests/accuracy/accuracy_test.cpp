@@ -30,30 +30,7 @@ namespace {
 const std::string kSerpDir = std::string(KS_FIXTURES_DIR) + "/serp";
 const std::string kEnginesDir = std::string(KS_SOURCE_DIR) + "/tests/accuracy/engines";
 const std::string kCatalogue = std::string(KS_BINARY_DIR) + "/tests/accuracy/catalogue/SE3.DAT";
-
-// What each script reaches today, to three places; a change that loses accuracy fails here.
-struct Floor {
-    double recall;
-    double precision;
-};
-const std::map<std::string, Floor> kFloors = {
-    {"ask-2007.engine", {1.000, 1.000}},
-    {"ask-2008-2022.engine", {1.000, 0.977}},
-    {"baidu-2008-2019.engine", {1.000, 0.833}},
-    {"bing-2013-2014.engine", {1.000, 1.000}},
-    {"bing-2015-2022.engine", {1.000, 0.915}},
-    {"brave-2021-2022.engine", {0.952, 0.933}},
-    {"ecosia-2020-2022.engine", {1.000, 0.937}},
-    {"google-2015-2018.engine", {0.600, 0.545}},
-    {"google-2019-2022.engine", {1.000, 0.959}},
-    {"naver-2014-2021.engine", {1.000, 0.918}},
-    {"qwant-2016.engine", {1.000, 1.000}},
-    {"qwant-2021-2022.engine", {0.905, 0.878}},
-    {"yahoo-1999-2003.engine", {1.000, 0.827}},
-    {"yahoo-2004-2017.engine", {1.000, 0.968}},
-    {"yahoo-2018-2021.engine", {0.916, 0.916}},
-    {"yahoo-2022.engine", {1.000, 0.850}},
-};
+const std::string kShippedCatalogue = std::string(KS_BINARY_DIR) + "/catalogue/SE3.DAT";
 
 struct Era {
     std::string engine;
@@ -172,82 +149,148 @@ struct Score {
     double Precision() const { return recorded ? double(correct) / recorded : 1.0; }
 };
 
-class Accuracy : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        catalogue = new Catalogue(kCatalogue);
-        for (const Era& era : ReadEras()) {
-            std::ifstream in(kEnginesDir + "/" + era.script);
-            std::stringstream text;
-            text << in.rdbuf();
-            scriptNames[era.script] = ParseEngineText(text.str(), era.script).script.Name;
-        }
-    }
-    static void TearDownTestSuite() { delete catalogue; }
-
-    static inline Catalogue* catalogue = nullptr;
-    static inline std::map<std::string, std::string> scriptNames;
+// What a script reaches today, to three places; a change that loses accuracy fails.
+struct Floor {
+    double recall;
+    double precision;
 };
 
-TEST_F(Accuracy, EveryEngineEraKeepsItsRecallAndPrecision) {
-    const std::vector<Era> eras = ReadEras();
-    std::map<std::string, Score> scores;
-    const QStringList pages = QDir(QString::fromStdString(kSerpDir)).entryList({"*.expected.json"}, QDir::Files, QDir::Name);
-    ASSERT_FALSE(pages.isEmpty()) << "no saved pages in " << kSerpDir;
-    for (const QString& file : pages) {
-        const std::string page = file.chopped(static_cast<int>(strlen(".expected.json"))).toStdString();
-        QFile json(QString::fromStdString(kSerpDir + "/") + file);
-        ASSERT_TRUE(json.open(QIODevice::ReadOnly));
-        const QJsonObject annotation = QJsonDocument::fromJson(json.readAll()).object();
-        const std::string engine = annotation["engine"].toString().toStdString();
-        const long long timestamp = annotation["timestamp"].toInteger();
-        const Era* era = nullptr;
-        for (const Era& e : eras)
-            if (e.engine == engine && e.first <= timestamp && timestamp <= e.last) era = &e;
-        ASSERT_NE(era, nullptr) << "no script era for " << page;
+struct SavedPage {
+    std::string name;
+    std::string engine;
+    long long timestamp = 0;
+    std::set<std::pair<int, std::string>> expected;  // (rank, host) of the scorable results
+};
 
-        std::set<std::pair<int, std::string>> expected;
+std::vector<SavedPage> LoadSavedPages() {
+    std::vector<SavedPage> pages;
+    const QStringList files = QDir(QString::fromStdString(kSerpDir)).entryList({"*.expected.json"}, QDir::Files, QDir::Name);
+    for (const QString& file : files) {
+        SavedPage page;
+        page.name = file.chopped(static_cast<int>(strlen(".expected.json"))).toStdString();
+        QFile json(QString::fromStdString(kSerpDir + "/") + file);
+        if (!json.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + page.name);
+        const QJsonObject annotation = QJsonDocument::fromJson(json.readAll()).object();
+        page.engine = annotation["engine"].toString().toStdString();
+        page.timestamp = annotation["timestamp"].toInteger();
         for (const QJsonValue& result : annotation["results"].toArray()) {
             const int rank = result["rank"].toInt();
             const std::string url = result["url"].toString().toStdString();
-            if (!ExceptionReason(page, rank, url).empty()) continue;
-            expected.emplace(rank, HostOf(TargetUrl(url)));
+            if (ExceptionReason(page.name, rank, url).empty()) page.expected.emplace(rank, HostOf(TargetUrl(url)));
         }
-
-        SearchRun run;
-        run.nextRank = 1;
-        run.pageNumber = 1;
-        catalogue->LoadEngineScript(scriptNames[era->script], run.script, run.incPlanBLines, run.startKeyPlanBLines);
-        CutSavedPage(run, ReadSavedPage(kSerpDir + "/" + page + ".html.gz"));
-
-        std::set<std::pair<int, std::string>> recorded;
-        std::set<std::string> hosts;
-        for (const auto& [rank, host] : expected) hosts.insert(host);
-        for (const std::string& host : hosts) {
-            run.inputs.site = host;
-            run.inputs.anyMatch = true;
-            run.nextRank = 1;
-            ExamineResultItems(run, [&](const ResultHit& hit) { recorded.emplace(hit.rank, host); });
-        }
-        Score& score = scores[era->script];
-        ++score.pages;
-        score.expected += static_cast<int>(expected.size());
-        score.recorded += static_cast<int>(recorded.size());
-        for (const auto& pair : recorded) score.correct += expected.count(pair) ? 1 : 0;
+        pages.push_back(std::move(page));
     }
+    return pages;
+}
 
+// Cuts the page with the engine's script as the cut command does, searches it for every
+// expected host with Any Match, and adds the outcome to `score`.
+void ScorePage(Catalogue& catalogue, const std::string& engineName, const SavedPage& page, Score& score) {
+    SearchRun run;
+    run.nextRank = 1;
+    run.pageNumber = 1;
+    catalogue.LoadEngineScript(engineName, run.script, run.incPlanBLines, run.startKeyPlanBLines);
+    CutSavedPage(run, ReadSavedPage(kSerpDir + "/" + page.name + ".html.gz"));
+
+    std::set<std::pair<int, std::string>> recorded;
+    std::set<std::string> hosts;
+    for (const auto& [rank, host] : page.expected) hosts.insert(host);
+    for (const std::string& host : hosts) {
+        run.inputs.site = host;
+        run.inputs.anyMatch = true;
+        run.nextRank = 1;
+        ExamineResultItems(run, [&](const ResultHit& hit) { recorded.emplace(hit.rank, host); });
+    }
+    ++score.pages;
+    score.expected += static_cast<int>(page.expected.size());
+    score.recorded += static_cast<int>(recorded.size());
+    for (const auto& pair : recorded) score.correct += page.expected.count(pair) ? 1 : 0;
+}
+
+void ReportAndCheck(const std::map<std::string, Score>& scores, const std::map<std::string, Floor>& floors) {
     std::printf("\n%-28s %6s %6s %8s %10s\n", "script", "pages", "pairs", "recall", "precision");
     for (const auto& [script, score] : scores) {
         std::printf("%-28s %6d %6d %8.4f %10.4f\n", script.c_str(), score.pages, score.expected, score.Recall(),
                     score.Precision());
     }
     for (const auto& [script, score] : scores) {
-        auto floor = kFloors.find(script);
-        ASSERT_NE(floor, kFloors.end()) << "no floor for " << script;
+        auto floor = floors.find(script);
+        ASSERT_NE(floor, floors.end()) << "no floor for " << script;
         // Floors are written to three places; allow their rounding, nothing more.
         EXPECT_GE(score.Recall() + 5e-4, floor->second.recall) << script;
         EXPECT_GE(score.Precision() + 5e-4, floor->second.precision) << script;
     }
+}
+
+std::string EngineNameIn(const std::string& scriptFile) {
+    std::ifstream in(kEnginesDir + "/" + scriptFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    return ParseEngineText(text.str(), scriptFile).script.Name;
+}
+
+TEST(Accuracy, EveryEngineEraKeepsItsRecallAndPrecision) {
+    const std::map<std::string, Floor> floors = {
+        {"ask-2007.engine", {1.000, 1.000}},
+        {"ask-2008-2022.engine", {1.000, 0.977}},
+        {"baidu-2008-2019.engine", {1.000, 0.833}},
+        {"bing-2013-2014.engine", {1.000, 1.000}},
+        {"bing-2015-2022.engine", {1.000, 0.915}},
+        {"brave-2021-2022.engine", {0.952, 0.933}},
+        {"ecosia-2020-2022.engine", {1.000, 0.937}},
+        {"google-2015-2018.engine", {0.600, 0.545}},
+        {"google-2019-2022.engine", {1.000, 0.959}},
+        {"naver-2014-2021.engine", {1.000, 0.918}},
+        {"qwant-2016.engine", {1.000, 1.000}},
+        {"qwant-2021-2022.engine", {0.905, 0.878}},
+        {"yahoo-1999-2003.engine", {1.000, 0.827}},
+        {"yahoo-2004-2017.engine", {1.000, 0.968}},
+        {"yahoo-2018-2021.engine", {0.916, 0.916}},
+        {"yahoo-2022.engine", {1.000, 0.850}},
+    };
+
+    const std::vector<Era> eras = ReadEras();
+    const std::vector<SavedPage> pages = LoadSavedPages();
+    ASSERT_FALSE(pages.empty()) << "no saved pages in " << kSerpDir;
+    Catalogue catalogue(kCatalogue);
+    std::map<std::string, Score> scores;
+    for (const SavedPage& page : pages) {
+        const Era* era = nullptr;
+        for (const Era& e : eras)
+            if (e.engine == page.engine && e.first <= page.timestamp && page.timestamp <= e.last) era = &e;
+        ASSERT_NE(era, nullptr) << "no script era for " << page.name;
+        ScorePage(catalogue, EngineNameIn(era->script), page, scores[era->script]);
+    }
+    ReportAndCheck(scores, floors);
+}
+
+// The shipped scripts of the engines the saved pages cover, on those engines' recent pages.
+TEST(Accuracy, ShippedScriptsKeepTheirAccuracyOnRecentPages) {
+    struct Shipped {
+        std::string engine;
+        std::string name;
+        long long since;
+        Floor floor;
+    };
+    const Shipped shipped[] = {
+        {"bing", "Bing", 1577836800, {1.000, 0.951}},
+        {"brave", "Brave", 0, {0.952, 0.933}},
+        {"ecosia", "Ecosia", 0, {1.000, 0.937}},
+        {"yahoo", "Yahoo", 1609459200, {0.943, 0.735}},
+        {"baidu", "Baidu", 0, {1.000, 0.833}},
+        {"naver", "Naver", 0, {1.000, 0.918}},
+    };
+    const std::vector<SavedPage> pages = LoadSavedPages();
+    Catalogue catalogue(kShippedCatalogue);
+    std::map<std::string, Score> scores;
+    std::map<std::string, Floor> floors;
+    for (const Shipped& s : shipped) {
+        floors[s.name] = s.floor;
+        for (const SavedPage& page : pages) {
+            if (page.engine == s.engine && page.timestamp >= s.since) ScorePage(catalogue, s.name, page, scores[s.name]);
+        }
+    }
+    ReportAndCheck(scores, floors);
 }
 
 }  // namespace
