@@ -6,12 +6,12 @@ cd "$(dirname "$0")"
 tools/setup.sh --tests
 
 jobs=$(nproc)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DKS_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build build -j "$jobs"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs"
 
 if [[ "${KS_SKIP_SANITIZERS:-0}" != "1" ]]; then
-  cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DKS_SANITIZE=ON \
+  cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DKS_SANITIZE=ON -DBUILD_TESTING=ON \
         -DKS_BUILD_BENCHMARKS=OFF >/dev/null
   cmake --build build-sanitize -j "$jobs"
   QT_QPA_PLATFORM=offscreen ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -L core
