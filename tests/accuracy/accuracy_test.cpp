@@ -137,6 +137,7 @@ std::string ExceptionReason(const std::string& page, int rank, const std::string
         return "a 'people also search' card linking to the engine itself";
     }
     if (page == "google-finance-1540158323" && rank == 3) return "the header of a news box";
+    if (TargetUrl(url).find("://") == std::string::npos) return "no web address (a news: group), so no host to search for";
     return {};
 }
 
@@ -242,8 +243,8 @@ TEST(Accuracy, EveryEngineEraKeepsItsRecallAndPrecision) {
         {"google-2019-2022.engine", {1.000, 0.959}},
         {"naver-2014-2021.engine", {1.000, 0.918}},
         {"qwant-2016.engine", {1.000, 1.000}},
-        {"qwant-2021-2022.engine", {0.905, 0.878}},
-        {"yahoo-1999-2003.engine", {1.000, 0.827}},
+        {"qwant-2021-2022.engine", {0.985, 0.970}},
+        {"yahoo-1999-2003.engine", {1.000, 0.829}},
         {"yahoo-2004-2017.engine", {1.000, 0.968}},
         {"yahoo-2018-2021.engine", {0.916, 0.916}},
         {"yahoo-2022.engine", {1.000, 0.850}},
