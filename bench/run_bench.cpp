@@ -7,6 +7,8 @@
 #include <atomic>
 #include <thread>
 
+#include "search/match.h"
+#include "search/result_extraction.h"
 #include "search/run_driver.h"
 
 namespace {
@@ -126,6 +128,11 @@ void RunTenEnginesOfTenPages(benchmark::State& state) {
 
 size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
 
+size_t Keep(char* data, size_t size, size_t count, void* body) {
+    static_cast<std::string*>(body)->append(data, size * count);
+    return size * count;
+}
+
 void BM_PlainCurlLoop(benchmark::State& state) {
     const std::vector<std::string> urls = Urls();
     for (auto _ : state) {
@@ -142,12 +149,33 @@ void BM_PlainCurlLoop(benchmark::State& state) {
 void BM_RunTenEnginesOfTenPages(benchmark::State& state) { RunTenEnginesOfTenPages<ks::HttpClient>(state); }
 void BM_RunFromMemory(benchmark::State& state) { RunTenEnginesOfTenPages<MemoryFetcher>(state); }
 
-BENCHMARK(BM_RunTenEnginesOfTenPages)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RunFromMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PlainCurlLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The plain loop again, doing the run's work on each page between requests. On this
+// loopback setup a client that pauses between requests waits longer for the server
+// thread to wake up, so this, not the bare loop, shows what the run itself adds.
+void BM_PlainCurlLoopWithPageWork(benchmark::State& state) {
+    const std::vector<std::string> urls = Urls();
+    ks::SearchRun run;
+    run.inputs.site = "site7.example";
+    run.script.AIncStart = run.script.BIncStart = "<li class=\"res\">";
+    run.pageNumber = 1;
+    for (auto _ : state) {
+        CURL* curl = curl_easy_init();
+        std::string body;
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Keep);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+        for (const std::string& url : urls) {
+            body.clear();
+            curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+            curl_easy_perform(curl);
+            run.nextRank = 1;
+            ks::CutResultItems(run, ks::CleanUpPage(ks::PreparePageText(ks::SevenBitText(body))));
+            ks::ExamineResultItems(run, [](const ks::ResultHit& hit) { benchmark::DoNotOptimize(hit.rank); });
+        }
+        curl_easy_cleanup(curl);
+    }
+}
 
-}  // namespace
-namespace {
+// The run's client alone, fetching the same pages.
 void BM_HttpClientLoop(benchmark::State& state) {
     const std::vector<std::string> urls = Urls();
     for (auto _ : state) {
@@ -155,5 +183,11 @@ void BM_HttpClientLoop(benchmark::State& state) {
         for (const std::string& url : urls) benchmark::DoNotOptimize(client.Get(url));
     }
 }
+
+BENCHMARK(BM_RunTenEnginesOfTenPages)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RunFromMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainCurlLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainCurlLoopWithPageWork)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_HttpClientLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
-}
+
+}  // namespace
