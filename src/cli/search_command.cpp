@@ -16,7 +16,17 @@ namespace {
 
 std::atomic<bool> g_stopRequested{false};
 
-void OnInterrupt(int) { g_stopRequested = true; }
+// The first Ctrl-C asks the run to stop after the page in flight; a second one ends the
+// program at once, as Ctrl-C normally does.
+void OnInterrupt(int) {
+    if (g_stopRequested.exchange(true)) {
+        signal(SIGINT, SIG_DFL);
+        raise(SIGINT);
+        return;
+    }
+    static const char kNotice[] = "\nStopping after the page in flight (Ctrl-C again to quit at once)\n";
+    [[maybe_unused]] ssize_t written = write(STDERR_FILENO, kNotice, sizeof kNotice - 1);
+}
 
 // Captions and a progress bar on a terminal; elsewhere only the errors, one per line.
 class ConsoleObserver : public RunObserver {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <atomic>
 #include <sstream>
+#include <thread>
 
 #include "platform/settings_store.h"
 
@@ -138,6 +142,33 @@ TEST_F(CliSearch, FindsTheSiteAtItsRanksInEveryFormat) {
     auto strict = Search({"--term", "fox", "--site", "fox.te", "--engine", "Local", "--depth", "5", "--strict"});
     EXPECT_EQ(strict.exitCode, 0) << strict.err;
     EXPECT_EQ(strict.out, "rank\tpage\tengine\trequest_url\tdate\n");
+}
+
+TEST_F(CliSearch, CtrlCStopsAfterThePageInFlight) {
+    std::atomic<pid_t> child{0};
+    server.Server().Get("/slow", [&](const httplib::Request&, httplib::Response& response) {
+        while (child == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        kill(child, SIGINT);  // pressed while this page is on its way
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        response.set_content("<html><body><div class=r>http://www.fox.test/</div><div class=r>x</div></body></html>",
+                             "text/html");
+    });
+    EngineRecord slow;
+    slow.script.Name = "Slow";
+    slow.script.AString[0] = server.Url("/slow?q=");
+    slow.script.AValue[0] = "KeyWord";
+    slow.script.Method1 = true;
+    slow.script.BString = slow.script.AString;
+    slow.script.BValue = slow.script.AValue;
+    slow.script.AIncStart = slow.script.BIncStart = "<div class=r>";
+    WriteCatalogue(dir / "SE3.DAT", {slow});
+    auto result = RunProcess(KS_CLI,
+                             {"search", "--settings", (dir / "settings.ini").string(), "--catalogue",
+                              (dir / "SE3.DAT").string(), "--term", "fox", "--site", "fox.test", "--engine", "Slow"},
+                             {}, [&](pid_t pid) { child = pid; });
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("\n1\t1\tSlow\t"), std::string::npos) << result.out;
+    EXPECT_NE(result.err.find("Stopping after the page in flight"), std::string::npos) << result.err;
 }
 
 TEST_F(CliSearch, BadRequestsSayWhatIsWrong) {

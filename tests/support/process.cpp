@@ -11,7 +11,8 @@
 namespace ks::test {
 
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
-                         const std::map<std::string, std::string>& env) {
+                         const std::map<std::string, std::string>& env,
+                         const std::function<void(pid_t)>& started) {
     TempDir dir;
     const auto outFile = dir / "out";
     const auto errFile = dir / "err";
@@ -27,6 +28,7 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
         execv(program.c_str(), argv.data());
         _exit(127);
     }
+    if (started) started(pid);
     int status = 0;
     waitpid(pid, &status, 0);
     ProcessResult result;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,7 +16,9 @@ struct ProcessResult {
 };
 
 // Runs a program to its end with extra environment variables, capturing both streams.
+// `started`, when given, learns the child's process id as soon as it exists.
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
-                         const std::map<std::string, std::string>& env = {});
+                         const std::map<std::string, std::string>& env = {},
+                         const std::function<void(pid_t)>& started = {});
 
 }  // namespace ks::test
