@@ -127,7 +127,14 @@ int SearchCommand(const CliOptions& options, CliContext& context) {
     struct sigaction action {};
     action.sa_handler = OnInterrupt;
     sigaction(SIGINT, &action, nullptr);
-    RunSearch(inputs, services, observer, g_stopRequested);
+    try {
+        RunSearch(inputs, services, observer, g_stopRequested);
+    } catch (...) {
+        // The hits found before the error stand, in a complete file.
+        observer.Close();
+        writer.Finish();
+        throw;
+    }
     observer.Close();
     writer.Finish();
     if (file.is_open() && !file.flush()) throw Error("Cannot write '" + options.Value("output") + "'");

@@ -52,8 +52,10 @@ IniFile IniFile::Parse(const std::string& text, const std::string& origin) {
                                 (ini.m_groups.empty() ? " stands before any [group] heading"
                                                       : " is not a name=value line"));
         }
-        ini.SetValue(ini.m_groups.back().name, Trim(trimmed.substr(0, eq)),
-                     Trim(trimmed.substr(eq + 1)));
+        // The value is kept as written, blanks included: a password may begin or end in one.
+        std::string value = line.substr(line.find('=') + 1);
+        if (!value.empty() && value.back() == '\r') value.pop_back();
+        ini.SetValue(ini.m_groups.back().name, Trim(trimmed.substr(0, eq)), value);
     }
     return ini;
 }

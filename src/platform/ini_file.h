@@ -9,7 +9,8 @@
 namespace ks {
 
 // An INI file held in memory: "[Group]" lines, "name=value" lines, ";" or "#" comments.
-// Values are raw text (no quoting, no escapes); names keep their case. Groups and values
+// Values are raw text, kept exactly as written after the "=" (no quoting, no escapes, no
+// trimming); names are trimmed and keep their case. Groups and values
 // keep the order in which they were read or first written, so a saved file diffs cleanly.
 class IniFile {
 public:

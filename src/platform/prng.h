@@ -20,4 +20,8 @@ private:
     uint32_t m_state = 1;
 };
 
+// The process's generator: runs draw from it one after another and only the request
+// pacing seeds it, so random placeholders do not repeat from one run to the next.
+Prng& ProcessPrng();
+
 }  // namespace ks

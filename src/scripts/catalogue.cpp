@@ -136,17 +136,24 @@ void Catalogue::LoadEngineScript(const std::string& name, EngineScript& script,
     if (m_currentRow == 0) {
         throw CatalogueError(FileContext(m_file) + " holds no engine named '" + name + "'");
     }
-    EngineRecord record = ReadRecord(m_currentRow);
+    // A run reads its script fields in load order and then the two memos, nothing more,
+    // so a table missing only Country or Notes still runs.
+    EngineRecord record;
+    ReadFields(m_currentRow, [&](const auto& read) {
+        ForEachScriptField(record.script, read);
+        read(std::string("IncPlanB"), FieldKind::Memo, record.IncPlanB);
+        read(std::string("StartKeyPlanB"), FieldKind::Memo, record.StartKeyPlanB);
+    });
     script = std::move(record.script);
     incPlanBLines = MemoLines(record.IncPlanB);
     startKeyPlanBLines = MemoLines(record.StartKeyPlanB);
 }
 
-EngineRecord Catalogue::ReadRecord(int64_t rowid) const {
+template <typename ReadAll>
+void Catalogue::ReadFields(int64_t rowid, ReadAll&& readAll) const {
     SqliteStatement row(m_db, "SELECT * FROM SE3 WHERE rowid = ?1", FileContext(m_file));
     row.Bind(1, rowid);
-    EngineRecord record;
-    if (!row.Step()) return record;
+    if (!row.Step()) return;
     auto read = [&](const std::string& field, FieldKind, auto& value) {
         for (int c = 0; c < row.ColumnCount(); ++c) {
             if (row.ColumnName(c) == field) {
@@ -156,9 +163,15 @@ EngineRecord Catalogue::ReadRecord(int64_t rowid) const {
         }
         throw CatalogueError("Field '" + field + "' not found");
     };
-    // Script fields first, in load order, so a table missing several reports the first.
-    ForEachScriptField(record.script, read);
-    ForEachOtherRecordField(record, read);
+    readAll(read);
+}
+
+EngineRecord Catalogue::ReadRecord(int64_t rowid) const {
+    EngineRecord record;
+    ReadFields(rowid, [&](const auto& read) {
+        ForEachScriptField(record.script, read);
+        ForEachOtherRecordField(record, read);
+    });
     return record;
 }
 

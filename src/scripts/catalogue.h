@@ -57,6 +57,10 @@ public:
     std::vector<EngineRecord> AllRecords() const;
 
 private:
+    // Calls readAll(read) with read(name, kind, field) filling a field from the record's
+    // column of that name, or throwing "Field '<name>' not found".
+    template <typename ReadAll>
+    void ReadFields(int64_t rowid, ReadAll&& readAll) const;
     EngineRecord ReadRecord(int64_t rowid) const;
 
     std::filesystem::path m_file;

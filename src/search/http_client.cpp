@@ -170,10 +170,9 @@ HttpClient::Impl::Impl(HttpClientConfig cfg, const std::atomic<bool>& abortFlag)
         // The configured proxy takes every request, whatever no_proxy says.
         curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
         curl_easy_setopt(easy, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
-        if (!config.proxyUsername.empty()) {
-            curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, config.proxyUsername.c_str());
-            curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, config.proxyPassword.c_str());
-        }
+        // Basic credentials go with every request, an empty user name included.
+        curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, config.proxyUsername.c_str());
+        curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, config.proxyPassword.c_str());
     } else {
         // An empty proxy also keeps http_proxy and friends from the environment out.
         curl_easy_setopt(easy, CURLOPT_PROXY, "");
@@ -242,7 +241,13 @@ CURLcode HttpClient::Impl::Transfer() {
             return CURLE_ABORTED_BY_CALLBACK;
         }
         const Clock::time_point now = Clock::now();
-        if (const curl_off_t total = ReceivedBytes(); total != received) {
+        // Connecting is not reading: until the request has gone out, curl's own connect
+        // time-out applies, and the read clock starts when it has.
+        long requestBytes = 0;
+        curl_easy_getinfo(easy, CURLINFO_REQUEST_SIZE, &requestBytes);
+        if (requestBytes == 0 && received == 0) {
+            lastReceived = now;
+        } else if (const curl_off_t total = ReceivedBytes(); total != received) {
             received = total;
             lastReceived = now;
         } else if (config.readTimeoutMs > 0 && now - lastReceived >= timeout) {

@@ -30,7 +30,7 @@ public:
 
 // Everything the network settings set on the client, in the order they are read.
 struct HttpClientConfig {
-    int32_t readTimeoutMs = 0;  // longest silence, connecting included; 0: no limit
+    int32_t readTimeoutMs = 0;  // longest silence once the request is out; 0: no limit
     bool handleRedirects = false;
     bool allowCookies = false;
     int32_t port = 80;  // read and checked; a request uses its URL's own port

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/prng.h"
 #include "search/text_ops.h"
 
 namespace ks {
@@ -22,9 +23,9 @@ void WaitBeforeRequest(SearchRun& run, const SleepFunction& sleep) {
         return;
     }
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    run.prng.Seed(static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::seconds>(now).count()));
+    ProcessPrng().Seed(static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::seconds>(now).count()));
     const int64_t span = std::llabs(static_cast<int64_t>(delay2) - delay);
-    const int64_t pause = delay + run.prng.Next() % span;
+    const int64_t pause = delay + ProcessPrng().Next() % span;
     if (pause > 0) sleep(static_cast<int>(pause));
 }
 

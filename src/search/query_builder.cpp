@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/prng.h"
 #include "search/text_ops.h"
 
 namespace ks {
@@ -14,9 +15,9 @@ std::string Assemble(SearchRun& run, const std::array<std::string, 10>& strings,
     return url;
 }
 
-std::string RandomLetters(SearchRun& run, int32_t count, char first) {
+std::string RandomLetters(int32_t count, char first) {
     std::string letters;
-    for (int32_t i = 0; i < count; ++i) letters += static_cast<char>(first + run.prng.Next() % 26);
+    for (int32_t i = 0; i < count; ++i) letters += static_cast<char>(first + ProcessPrng().Next() % 26);
     return letters;
 }
 
@@ -37,12 +38,12 @@ std::string PlaceholderValue(SearchRun& run, const std::string& name) {
     if (name == "PageNo*10") return counted(static_cast<int64_t>(run.pageNumber) * 10);
     if (name == "PageNo*15") return counted(static_cast<int64_t>(run.pageNumber) * 15);
     if (name == "RandN") {
-        if (!offset) return std::to_string(run.prng.Next() % 10);
+        if (!offset) return std::to_string(ProcessPrng().Next() % 10);
         const int64_t bound = std::llabs(static_cast<int64_t>(s.OffsetValue));
-        return std::to_string(bound == 0 ? 0 : run.prng.Next() % bound);
+        return std::to_string(bound == 0 ? 0 : ProcessPrng().Next() % bound);
     }
-    if (name == "RandAL") return RandomLetters(run, offset ? s.OffsetValue : 1, 'a');
-    if (name == "RandAU") return RandomLetters(run, offset ? s.OffsetValue : 1, 'A');
+    if (name == "RandAL") return RandomLetters(offset ? s.OffsetValue : 1, 'a');
+    if (name == "RandAU") return RandomLetters(offset ? s.OffsetValue : 1, 'A');
     return {};
 }
 

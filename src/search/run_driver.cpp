@@ -1,7 +1,6 @@
 #include "search/run_driver.h"
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 
 #include "platform/value_text.h"
@@ -70,8 +69,11 @@ void PollEngine(SearchRun& run, PageFetcher& client, RunServices& services, RunO
 }  // namespace
 
 int ProgressPosition(int32_t pageLength, int32_t depth, int32_t pageNumber) {
-    const double position = std::trunc(static_cast<double>(pageLength) / depth * pageNumber * 100);
-    return static_cast<int>(std::clamp(position, 0.0, 100.0));
+    // In whole numbers: a double can land just below a whole result (10 / 490 * 49 * 100
+    // gives 99.99...) and truncation would then lose a point.
+    if (depth <= 0) return 0;
+    const int64_t position = static_cast<int64_t>(pageLength) * pageNumber * 100 / depth;
+    return static_cast<int>(std::clamp<int64_t>(position, 0, 100));
 }
 
 void RunSearch(const SearchInputs& inputs, RunServices& services, RunObserver& observer,

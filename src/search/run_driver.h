@@ -39,7 +39,7 @@ struct RunServices {
 };
 
 // The progress position after `pageNumber` pages: page length / depth * pages * 100,
-// truncated, within 0 to 100.
+// truncated towards zero, within 0 to 100.
 int ProgressPosition(int32_t pageLength, int32_t depth, int32_t pageNumber);
 
 // Polls each engine of `inputs` in order, page by page, until the depth is reached, the

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/prng.h"
 #include "scripts/engine_script.h"
 
 namespace ks {
@@ -39,8 +38,6 @@ struct SearchRun {
     // engines, read for the next-page link.
     std::string lastPageText;
     std::vector<std::string> resultItems;
-
-    Prng prng;
 };
 
 // One item that shows the site: what a results row is built from.

@@ -32,6 +32,10 @@ TEST(SettingsStore, MissingKeyReadsEmptyAndRefusesWrites) {
 
     settings.Write("Network", "HTTPPort", "8080");
     EXPECT_EQ(SettingsStore(dir / "s.ini").Read("Network", "HTTPPort"), "8080");
+
+    // Values keep their blanks: a password may begin or end in one.
+    settings.Write("Network", "ProxyPassword", " pass word ");
+    EXPECT_EQ(SettingsStore(dir / "s.ini").Read("Network", "ProxyPassword"), " pass word ");
 }
 
 TEST(SettingsStore, FirstStartCreatesPrivateFileFromShippedDefaults) {

@@ -130,6 +130,22 @@ TEST(Catalogue, MissingFieldStopsTheLoadNamingIt) {
     }
 }
 
+TEST(Catalogue, LoadReadsOnlyTheScriptFieldsAndTheTwoMemos) {
+    TempDir dir;
+    WriteCatalogue(dir / "SE3.DAT", {FullRecord("Engine")});
+    sqlite3* db = nullptr;
+    sqlite3_open((dir / "SE3.DAT").c_str(), &db);
+    ASSERT_EQ(sqlite3_exec(db, "ALTER TABLE SE3 DROP COLUMN Notes; ALTER TABLE SE3 DROP COLUMN Country",
+                           nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    Catalogue catalogue(dir / "SE3.DAT");
+    EngineScript script;
+    std::vector<std::string> incPlanB, startKeyPlanB;
+    catalogue.LoadEngineScript("Engine", script, incPlanB, startKeyPlanB);
+    EXPECT_EQ(script, FullRecord("Engine").script);
+    EXPECT_EQ(startKeyPlanB.size(), 2u);
+}
+
 TEST(CatalogueText, ErrorsNameTheLine) {
     struct Case { std::string text, expected; };
     const Case cases[] = {

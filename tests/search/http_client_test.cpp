@@ -529,6 +529,13 @@ TEST_F(HttpClientTest, ProxyGetsAbsoluteTargetAndBasicCredentialsOnlyWithProxyAu
         EXPECT_EQ(Header(req, "User-Agent"), kUserAgent);
     }
     {
+        // An empty user name still sends the credentials.
+        config.proxyUsername = "";
+        HttpClient client(config);
+        client.Get("http://engine.invalid/");
+        EXPECT_EQ(Header(proxied.Last(), "Proxy-Authorization"), "Basic OnMzY3JldA==");  // :s3cret
+    }
+    {
         // Without ProxyAuth the request goes straight to the server, past any proxy the
         // environment names.
         ScopedEnv env("http_proxy", "http://127.0.0.1:" + std::to_string(proxy.Port()));
@@ -536,7 +543,7 @@ TEST_F(HttpClientTest, ProxyGetsAbsoluteTargetAndBasicCredentialsOnlyWithProxyAu
         HttpClient client(config);
         EXPECT_EQ(client.Get(m_server.Url("/echo")), std::string(1000, 'x'));
         EXPECT_EQ(Header(m_seen.Last(), "Proxy-Authorization"), "<none>");
-        EXPECT_EQ(proxied.Count(), 1u);
+        EXPECT_EQ(proxied.Count(), 2u);
     }
 }
 

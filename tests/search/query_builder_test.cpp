@@ -67,6 +67,15 @@ TEST(QueryBuilder, RandomPlaceholdersStayInTheirRanges) {
     for (char c : upper) EXPECT_TRUE(c >= 'A' && c <= 'Z');
 }
 
+TEST(QueryBuilder, RandomValuesGoOnFromRunToRun) {
+    // One generator for the process: a new run does not start it over.
+    SearchRun first = RunWithA({});
+    first.script.OffsetField = "RandAL";
+    first.script.OffsetValue = 12;
+    SearchRun second = first;
+    EXPECT_NE(PlaceholderValue(first, "RandAL"), PlaceholderValue(second, "RandAL"));
+}
+
 TEST(QueryBuilder, FirstPageFromASetLaterFromBSet) {
     SearchRun run = RunWithA({{"http://e.example/s?q=", "KeyWord"}, {"&n=", "PageNo*10"}, {"&fixed", "Nothing"}});
     run.script.BString[1] = "&start=";

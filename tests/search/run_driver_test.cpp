@@ -240,6 +240,10 @@ TEST(RunDriver, ProgressPositionFormula) {
     EXPECT_EQ(ProgressPosition(10, 30, 1), 33);
     EXPECT_EQ(ProgressPosition(-10, 30, 1), 0);
     EXPECT_EQ(ProgressPosition(0, 30, 5), 0);
+    // Whole results that a double would land just below.
+    EXPECT_EQ(ProgressPosition(10, 1000, 29), 29);
+    EXPECT_EQ(ProgressPosition(10, 490, 49), 100);
+    EXPECT_EQ(ProgressPosition(29, 100, 1), 29);
 }
 
 }  // namespace

@@ -1,0 +1,10 @@
+#include "platform/prng.h"
+
+namespace ks {
+
+Prng& ProcessPrng() {
+    static Prng generator;
+    return generator;
+}
+
+}  // namespace ks
