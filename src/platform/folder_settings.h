@@ -30,7 +30,4 @@ FolderDefaults SystemFolderDefaults();
 // the first write-back throw "Failed to set data for '...'".
 FolderSettings ResolveFolderSettings(SettingsStore& settings, const FolderDefaults& defaults);
 
-inline constexpr const char* kFileLocationsKey = "File Locations";
-inline constexpr const char* kNetworkKey = "Network";
-
 }  // namespace ks

@@ -7,6 +7,10 @@
 
 namespace ks {
 
+// The keys of the settings store.
+inline constexpr const char* kFileLocationsKey = "File Locations";
+inline constexpr const char* kNetworkKey = "Network";
+
 // The program's settings: keys ("File Locations", "Network", "MsgShow") holding string
 // values, kept in one INI file with a group per key. A key is opened without being
 // created: a missing key reads every value as empty text and refuses writes.

@@ -1,7 +1,5 @@
 #include "search/http_client.h"
 
-#include "search/page_fetch.h"
-
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -11,12 +9,12 @@
 
 #include "platform/settings_store.h"
 #include "platform/value_text.h"
+#include "search/page_fetch.h"
 
 namespace ks {
 
 namespace {
 
-constexpr const char* kNetworkKey = "Network";
 constexpr const char* kAbortedReason = "Transfer aborted";
 constexpr const char* kTimedOutReason = "Read timed out.";
 
