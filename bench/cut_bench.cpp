@@ -25,8 +25,9 @@ const std::string& Page() {
         std::string text = "<html><head><title>results</title></head><body>";
         const std::string filler(5000, 'x');
         for (int n = 1; n <= 200; ++n) {
-            text += "<li class=\"result\" data-rank=\"" + std::to_string(n) + "\"><a href=\"http://site" +
-                    std::to_string(n) + ".example/\">Result</a><p>" + filler + "</p>";
+            text += "<li class=\"result\" data-rank=\"" + std::to_string(n) +
+                    "\"><a href=\"http://site" + std::to_string(n) + ".example/\">Result</a><p>" +
+                    filler + "</p>";
         }
         while (text.size() < (1 << 20)) text += "<div>footer</div>";
         return text + "</body></html>";

@@ -19,8 +19,9 @@ constexpr int kPages = 10;
 std::string ResultPage(int first) {
     std::string page = "<html><head><title>results</title></head><body>";
     for (int n = first; n < first + 10; ++n) {
-        page += "<li class=\"res\"><a href=\"http://site" + std::to_string(n) + ".example/page\">Result " +
-                std::to_string(n) + "</a><p>" + std::string(2000, 's') + "</p></li>";
+        page += "<li class=\"res\"><a href=\"http://site" + std::to_string(n) +
+                ".example/page\">Result " + std::to_string(n) + "</a><p>" + std::string(2000, 's') +
+                "</p></li>";
     }
     return page + "</body></html>";
 }
@@ -29,7 +30,8 @@ struct LocalServer {
     LocalServer() {
         server.set_tcp_nodelay(true);
         server.Get(R"(/e\d+)", [](const httplib::Request& request, httplib::Response& response) {
-            const int first = request.has_param("first") ? std::stoi(request.get_param_value("first")) : 1;
+            const int first =
+                request.has_param("first") ? std::stoi(request.get_param_value("first")) : 1;
             response.set_content(ResultPage(first), "text/html");
         });
         port = server.bind_to_any_port("127.0.0.1");
@@ -104,8 +106,8 @@ void RunTenEnginesOfTenPages(benchmark::State& state) {
                 return std::make_unique<Fetcher>();
             }
         };
-        services.loadScript = [](const std::string& name, ks::EngineScript& s, std::vector<std::string>&,
-                                 std::vector<std::string>&) {
+        services.loadScript = [](const std::string& name, ks::EngineScript& s,
+                                 std::vector<std::string>&, std::vector<std::string>&) {
             s = {};
             s.Name = name;
             s.AString[0] = Server().Base() + "/" + name + "?q=";
@@ -146,7 +148,9 @@ void BM_PlainCurlLoop(benchmark::State& state) {
     }
 }
 
-void BM_RunTenEnginesOfTenPages(benchmark::State& state) { RunTenEnginesOfTenPages<ks::HttpClient>(state); }
+void BM_RunTenEnginesOfTenPages(benchmark::State& state) {
+    RunTenEnginesOfTenPages<ks::HttpClient>(state);
+}
 void BM_RunFromMemory(benchmark::State& state) { RunTenEnginesOfTenPages<MemoryFetcher>(state); }
 
 // The plain loop again, doing the run's work on each page between requests. On this
@@ -169,7 +173,8 @@ void BM_PlainCurlLoopWithPageWork(benchmark::State& state) {
             curl_easy_perform(curl);
             run.nextRank = 1;
             ks::CutResultItems(run, ks::CleanUpPage(ks::PreparePageText(ks::SevenBitText(body))));
-            ks::ExamineResultItems(run, [](const ks::ResultHit& hit) { benchmark::DoNotOptimize(hit.rank); });
+            ks::ExamineResultItems(
+                run, [](const ks::ResultHit& hit) { benchmark::DoNotOptimize(hit.rank); });
         }
         curl_easy_cleanup(curl);
     }

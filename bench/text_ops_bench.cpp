@@ -13,8 +13,9 @@ namespace {
 const std::string& Page() {
     static const std::string page = [] {
         std::string text;
-        const std::string chunk = "<div class=\"r\"><a href=\"https://www.example.com/path?q=kestrel\">Title</a>"
-                                  "<span>Snippet text with words and %2E escapes.</span></div>\n";
+        const std::string chunk =
+            "<div class=\"r\"><a href=\"https://www.example.com/path?q=kestrel\">Title</a>"
+            "<span>Snippet text with words and %2E escapes.</span></div>\n";
         while (text.size() < (1 << 20)) text += chunk;
         text += "<!--needle-->";
         return text;
@@ -35,7 +36,8 @@ void BM_TextFind(benchmark::State& state) {
 void BM_MemmemFind(benchmark::State& state) {
     const std::string needle = Needle(state);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(memmem(Page().data(), Page().size(), needle.data(), needle.size()));
+        benchmark::DoNotOptimize(
+            memmem(Page().data(), Page().size(), needle.data(), needle.size()));
     }
     state.SetBytesProcessed(state.iterations() * Page().size());
 }

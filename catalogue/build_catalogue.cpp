@@ -42,7 +42,8 @@ void WriteArchive(const fs::path& archive, const fs::path& member) {
         std::string message = zip_strerror(zip);
         if (source) zip_source_free(source);
         zip_discard(zip);
-        throw ks::Error("Cannot add '" + member.string() + "' to '" + archive.string() + "': " + message);
+        throw ks::Error("Cannot add '" + member.string() + "' to '" + archive.string() +
+                        "': " + message);
     }
     if (zip_close(zip) < 0) {
         std::string message = zip_strerror(zip);
@@ -70,7 +71,8 @@ int main(int argc, char** argv) {
         ks::WriteCatalogue(outDir / "SE3.DAT", records);
 
         std::string index;
-        for (const std::string& name : ks::Catalogue(outDir / "SE3.DAT").EngineNames(ks::kAllCountries))
+        for (const std::string& name :
+             ks::Catalogue(outDir / "SE3.DAT").EngineNames(ks::kAllCountries))
             index += name + "\n";
         WriteFile(outDir / "SE3.IDX", index);
         WriteFile(outDir / "SE3.BLB", readable);

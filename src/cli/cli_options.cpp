@@ -5,7 +5,8 @@
 
 namespace ks {
 
-CliOptions::CliOptions(const std::vector<std::string>& args, const std::vector<std::string>& flags) {
+CliOptions::CliOptions(const std::vector<std::string>& args,
+                       const std::vector<std::string>& flags) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
@@ -43,8 +44,8 @@ int CliOptions::IntValue(const std::string& name, int fallback, int min, int max
     int value = 0;
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || ptr != text.data() + text.size() || value < min || value > max) {
-        throw UsageError{"--" + name + " takes a whole number from " + std::to_string(min) + " to " +
-                         std::to_string(max) + ", not '" + text + "'"};
+        throw UsageError{"--" + name + " takes a whole number from " + std::to_string(min) +
+                         " to " + std::to_string(max) + ", not '" + text + "'"};
     }
     return value;
 }

@@ -30,7 +30,8 @@ std::string Excerpt(const std::string& item, size_t width = 100) {
 }  // namespace
 
 int CutCommand(const CliOptions& options, CliContext& context) {
-    options.AllowOnly({"settings", "catalogue", "engine", "page", "page-number", "rank-start", "site", "strict"});
+    options.AllowOnly(
+        {"settings", "catalogue", "engine", "page", "page-number", "rank-start", "site", "strict"});
     if (!options.Has("engine")) throw UsageError{"cut needs --engine"};
     if (!options.Has("page")) throw UsageError{"cut needs --page"};
 
@@ -48,7 +49,8 @@ int CutCommand(const CliOptions& options, CliContext& context) {
 
     if (!options.Has("site")) {
         for (size_t i = 0; i < run.resultItems.size(); ++i)
-            std::cout << run.nextRank + static_cast<int32_t>(i) << '\t' << Excerpt(run.resultItems[i]) << '\n';
+            std::cout << run.nextRank + static_cast<int32_t>(i) << '\t'
+                      << Excerpt(run.resultItems[i]) << '\n';
         return 0;
     }
     const int32_t firstRank = run.nextRank;

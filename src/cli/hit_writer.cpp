@@ -58,11 +58,12 @@ void HitWriter::Write(const ResultHit& hit, const std::string& date) {
         m_out << hit.rank << '\t' << hit.page << '\t' << TsvField(hit.engineName) << '\t'
               << TsvField(hit.requestUrl) << '\t' << TsvField(date) << '\n';
     } else if (m_format == "csv") {
-        m_out << hit.rank << ',' << hit.page << ',' << CsvField(hit.engineName) << ',' << CsvField(hit.requestUrl)
-              << ',' << CsvField(date) << '\n';
+        m_out << hit.rank << ',' << hit.page << ',' << CsvField(hit.engineName) << ','
+              << CsvField(hit.requestUrl) << ',' << CsvField(date) << '\n';
     } else {
-        m_out << (m_first ? "\n" : ",\n") << "  {\"rank\": " << hit.rank << ", \"page\": " << hit.page
-              << ", \"engine\": " << JsonString(hit.engineName) << ", \"request_url\": " << JsonString(hit.requestUrl)
+        m_out << (m_first ? "\n" : ",\n") << "  {\"rank\": " << hit.rank
+              << ", \"page\": " << hit.page << ", \"engine\": " << JsonString(hit.engineName)
+              << ", \"request_url\": " << JsonString(hit.requestUrl)
               << ", \"date\": " << JsonString(date) << "}";
     }
     m_first = false;

@@ -33,7 +33,8 @@ constexpr const char* kUsage =
 
 const std::vector<std::string> kCommonOptions = {"settings", "catalogue", "help", "version"};
 
-std::vector<std::string> With(std::vector<std::string> options, const std::vector<std::string>& more) {
+std::vector<std::string> With(std::vector<std::string> options,
+                              const std::vector<std::string>& more) {
     options.insert(options.end(), more.begin(), more.end());
     return options;
 }
@@ -48,7 +49,8 @@ int ListEngines(const ks::CliOptions& options, ks::CliContext& context) {
 
 int ListCountries(const ks::CliOptions& options, ks::CliContext& context) {
     options.AllowOnly(kCommonOptions);
-    for (const std::string& country : context.OpenCatalogue().Countries()) std::cout << country << "\n";
+    for (const std::string& country : context.OpenCatalogue().Countries())
+        std::cout << country << "\n";
     return 0;
 }
 

@@ -24,14 +24,16 @@ void OnInterrupt(int) {
         raise(SIGINT);
         return;
     }
-    static const char kNotice[] = "\nStopping after the page in flight (Ctrl-C again to quit at once)\n";
+    static const char kNotice[] =
+        "\nStopping after the page in flight (Ctrl-C again to quit at once)\n";
     [[maybe_unused]] ssize_t written = write(STDERR_FILENO, kNotice, sizeof kNotice - 1);
 }
 
 // Captions and a progress bar on a terminal; elsewhere only the errors, one per line.
 class ConsoleObserver : public RunObserver {
 public:
-    explicit ConsoleObserver(HitWriter& writer) : m_writer(writer), m_terminal(isatty(STDERR_FILENO)) {}
+    explicit ConsoleObserver(HitWriter& writer)
+        : m_writer(writer), m_terminal(isatty(STDERR_FILENO)) {}
 
     void SetCaption(const std::string& caption) override {
         m_caption = caption;
@@ -60,8 +62,8 @@ public:
 private:
     void Draw() {
         const int filled = m_position / 5;
-        std::cerr << "\r\033[K[" << std::string(filled, '#') << std::string(20 - filled, ' ') << "] "
-                  << m_caption << std::flush;
+        std::cerr << "\r\033[K[" << std::string(filled, '#') << std::string(20 - filled, ' ')
+                  << "] " << m_caption << std::flush;
     }
 
     HitWriter& m_writer;
@@ -73,7 +75,8 @@ private:
 };
 
 // The engines to poll, in the catalogue's list order; unknown names are bad usage.
-std::vector<std::string> SelectEngines(const std::vector<std::string>& named, Catalogue& catalogue) {
+std::vector<std::string> SelectEngines(const std::vector<std::string>& named,
+                                       Catalogue& catalogue) {
     const std::vector<std::string> known = catalogue.EngineNames(kAllCountries);
     for (const std::string& name : named) {
         if (std::find(known.begin(), known.end(), name) == known.end()) {
@@ -91,7 +94,8 @@ std::vector<std::string> SelectEngines(const std::vector<std::string>& named, Ca
 }  // namespace
 
 int SearchCommand(const CliOptions& options, CliContext& context) {
-    options.AllowOnly({"settings", "catalogue", "term", "site", "engine", "depth", "strict", "format", "output"});
+    options.AllowOnly(
+        {"settings", "catalogue", "term", "site", "engine", "depth", "strict", "format", "output"});
     SearchInputs inputs;
     inputs.term = options.Value("term");
     inputs.site = options.Value("site");
@@ -118,7 +122,8 @@ int SearchCommand(const CliOptions& options, CliContext& context) {
     services.makeClient = [&settings](int32_t& retryLimit) -> std::unique_ptr<PageFetcher> {
         return std::make_unique<HttpClient>(ReadHttpClientConfig(settings, retryLimit));
     };
-    services.loadScript = [&catalogue](const std::string& name, EngineScript& script, std::vector<std::string>& inc,
+    services.loadScript = [&catalogue](const std::string& name, EngineScript& script,
+                                       std::vector<std::string>& inc,
                                        std::vector<std::string>& startKeys) {
         catalogue.LoadEngineScript(name, script, inc, startKeys);
     };
@@ -137,7 +142,8 @@ int SearchCommand(const CliOptions& options, CliContext& context) {
     }
     observer.Close();
     writer.Finish();
-    if (file.is_open() && !file.flush()) throw Error("Cannot write '" + options.Value("output") + "'");
+    if (file.is_open() && !file.flush())
+        throw Error("Cannot write '" + options.Value("output") + "'");
     return 0;
 }
 

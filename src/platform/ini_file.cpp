@@ -90,7 +90,8 @@ std::optional<std::string> IniFile::Value(const std::string& group, const std::s
     return std::nullopt;
 }
 
-void IniFile::SetValue(const std::string& group, const std::string& name, const std::string& value) {
+void IniFile::SetValue(const std::string& group, const std::string& name,
+                       const std::string& value) {
     Group* g = FindGroup(group);
     if (!g) {
         m_groups.push_back({group, {}});

@@ -23,7 +23,8 @@ int32_t TextToInteger(std::string_view text) {
     int32_t value = 0;
     const char* end = digits.data() + digits.size();
     auto [ptr, ec] = std::from_chars(digits.data(), end, value);
-    if (digits.empty() || ec != std::errc() || ptr != end || (digits.front() == '-' && text.front() == '+')) {
+    if (digits.empty() || ec != std::errc() || ptr != end ||
+        (digits.front() == '-' && text.front() == '+')) {
         throw ConversionError("'" + std::string(text) + "' is not a valid integer value");
     }
     return value;

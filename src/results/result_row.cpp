@@ -17,8 +17,8 @@ ResultRow MakeResultRow(const ResultHit& hit, const std::string& date) {
     row.cells[ResultRow::Url] = "<a href=\"" + target + "\">" + hit.site + "</a>";
     row.cells[ResultRow::SearchTerm] =
         "<!--" + hit.term + "--><a href=\"" + hit.requestUrl + "\">" + hit.term + "</a>";
-    row.cells[ResultRow::SearchEngine] =
-        "<!--" + hit.engineName + "--><a href=\"" + hit.engineHomePage + "\">" + hit.engineName + "</a>";
+    row.cells[ResultRow::SearchEngine] = "<!--" + hit.engineName + "--><a href=\"" +
+                                         hit.engineHomePage + "\">" + hit.engineName + "</a>";
     return row;
 }
 

@@ -19,7 +19,9 @@ std::string FileContext(const std::filesystem::path& file) {
 std::vector<std::pair<std::string, FieldKind>> TableColumns() {
     std::vector<std::pair<std::string, FieldKind>> columns;
     EngineRecord layout;
-    auto add = [&](const std::string& name, FieldKind kind, auto&) { columns.emplace_back(name, kind); };
+    auto add = [&](const std::string& name, FieldKind kind, auto&) {
+        columns.emplace_back(name, kind);
+    };
     ForEachScriptField(layout.script, add);
     ForEachOtherRecordField(layout, add);
     return columns;
@@ -39,7 +41,9 @@ struct ColumnReader {
     }
     void operator()(int32_t& field) const {
         switch (row.ColumnType(column)) {
-            case SQLITE_NULL: field = 0; break;
+            case SQLITE_NULL:
+                field = 0;
+                break;
             case SQLITE_INTEGER: {
                 int64_t value = row.ColumnInteger(column);
                 if (value < std::numeric_limits<int32_t>::min() ||
@@ -70,7 +74,8 @@ std::vector<std::string> MemoLines(const std::string& memo) {
             break;
         }
         lines.push_back(memo.substr(start, end - start));
-        start = end + ((memo[end] == '\r' && end + 1 < memo.size() && memo[end + 1] == '\n') ? 2 : 1);
+        start =
+            end + ((memo[end] == '\r' && end + 1 < memo.size() && memo[end + 1] == '\n') ? 2 : 1);
     }
     return lines;
 }
@@ -86,11 +91,14 @@ Catalogue::Catalogue(const std::filesystem::path& file) : m_file(file) {
         throw CatalogueError(FileContext(file) + ": " + message);
     }
     try {
-        SqliteStatement table(m_db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'SE3'",
-                              FileContext(file));
+        SqliteStatement table(
+            m_db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'SE3'",
+            FileContext(file));
         table.Step();
-        if (table.ColumnInteger(0) == 0) throw CatalogueError(FileContext(file) + " has no table SE3");
-        SqliteStatement first(m_db, "SELECT rowid FROM SE3 ORDER BY Name LIMIT 1", FileContext(file));
+        if (table.ColumnInteger(0) == 0)
+            throw CatalogueError(FileContext(file) + " has no table SE3");
+        SqliteStatement first(m_db, "SELECT rowid FROM SE3 ORDER BY Name LIMIT 1",
+                              FileContext(file));
         if (first.Step()) m_currentRow = first.ColumnInteger(0);
     } catch (...) {
         sqlite3_close(m_db);
@@ -101,7 +109,8 @@ Catalogue::Catalogue(const std::filesystem::path& file) : m_file(file) {
 Catalogue::~Catalogue() { sqlite3_close(m_db); }
 
 std::vector<std::string> Catalogue::Countries() const {
-    SqliteStatement query(m_db, "SELECT DISTINCT Country FROM SE3 ORDER BY Country", FileContext(m_file));
+    SqliteStatement query(m_db, "SELECT DISTINCT Country FROM SE3 ORDER BY Country",
+                          FileContext(m_file));
     std::vector<std::string> countries;
     while (query.Step()) countries.push_back(query.ColumnText(0));
     return countries;
@@ -111,10 +120,11 @@ std::vector<std::string> Catalogue::EngineNames(const std::string& country) cons
     // The country is bound, never spliced into the statement: a country text holding a
     // quote must select that country, not change the query.
     const bool all = country == kAllCountries;
-    SqliteStatement query(m_db,
-                          all ? "SELECT Name FROM SE3 ORDER BY Name COLLATE NOCASE, Name"
-                              : "SELECT Name FROM SE3 WHERE Country = ?1 ORDER BY Name COLLATE NOCASE, Name",
-                          FileContext(m_file));
+    SqliteStatement query(
+        m_db,
+        all ? "SELECT Name FROM SE3 ORDER BY Name COLLATE NOCASE, Name"
+            : "SELECT Name FROM SE3 WHERE Country = ?1 ORDER BY Name COLLATE NOCASE, Name",
+        FileContext(m_file));
     if (!all) query.Bind(1, country);
     std::vector<std::string> names;
     while (query.Step()) names.push_back(query.ColumnText(0));
@@ -122,7 +132,8 @@ std::vector<std::string> Catalogue::EngineNames(const std::string& country) cons
 }
 
 bool Catalogue::Locate(const std::string& name) {
-    SqliteStatement query(m_db, "SELECT rowid FROM SE3 WHERE Name = ?1 LIMIT 1", FileContext(m_file));
+    SqliteStatement query(m_db, "SELECT rowid FROM SE3 WHERE Name = ?1 LIMIT 1",
+                          FileContext(m_file));
     query.Bind(1, name);
     if (!query.Step()) return false;
     m_currentRow = query.ColumnInteger(0);
@@ -178,7 +189,8 @@ EngineRecord Catalogue::ReadRecord(int64_t rowid) const {
 EngineRecord Catalogue::CurrentRecord() const { return ReadRecord(m_currentRow); }
 
 std::vector<EngineRecord> Catalogue::AllRecords() const {
-    SqliteStatement rows(m_db, "SELECT rowid FROM SE3 ORDER BY Name COLLATE NOCASE, Name", FileContext(m_file));
+    SqliteStatement rows(m_db, "SELECT rowid FROM SE3 ORDER BY Name COLLATE NOCASE, Name",
+                         FileContext(m_file));
     std::vector<EngineRecord> records;
     while (rows.Step()) records.push_back(ReadRecord(rows.ColumnInteger(0)));
     return records;
@@ -199,7 +211,8 @@ void WriteCatalogue(const std::filesystem::path& file, const std::vector<EngineR
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
 
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
         std::string message = db ? sqlite3_errmsg(db) : "cannot be created";
         sqlite3_close(db);
         throw CatalogueError(FileContext(temp) + ": " + message);
@@ -211,8 +224,9 @@ void WriteCatalogue(const std::filesystem::path& file, const std::vector<EngineR
         for (size_t i = 0; i < columns.size(); ++i) {
             const auto& [name, kind] = columns[i];
             create += (i ? ", " : "") + name +
-                      (kind == FieldKind::Text || kind == FieldKind::Memo ? " TEXT NOT NULL DEFAULT ''"
-                                                                          : " INTEGER NOT NULL DEFAULT 0");
+                      (kind == FieldKind::Text || kind == FieldKind::Memo
+                           ? " TEXT NOT NULL DEFAULT ''"
+                           : " INTEGER NOT NULL DEFAULT 0");
             insert += (i ? ", ?" : "?") + std::to_string(i + 1);
         }
         create += ")";
@@ -259,10 +273,12 @@ void InstallCatalogueIfMissing(const std::filesystem::path& dataFolder,
     fs::create_directories(dataFolder, ec);
     // SE3.DAT goes last, so an interrupted install is retried at the next start.
     for (const char* name : {"SE3.IDX", "SE3.BLB", kCatalogueFileName}) {
-        fs::copy_file(shippedFolder / name, dataFolder / name, fs::copy_options::overwrite_existing, ec);
+        fs::copy_file(shippedFolder / name, dataFolder / name, fs::copy_options::overwrite_existing,
+                      ec);
         if (ec) {
-            throw CatalogueError("Cannot install the shipped catalogue file '" + (shippedFolder / name).string() +
-                                 "' into '" + dataFolder.string() + "': " + ec.message());
+            throw CatalogueError("Cannot install the shipped catalogue file '" +
+                                 (shippedFolder / name).string() + "' into '" +
+                                 dataFolder.string() + "': " + ec.message());
         }
     }
 }

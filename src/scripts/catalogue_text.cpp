@@ -40,11 +40,21 @@ std::string Unquote(const std::string& quoted, std::string& out) {
         if (i + 2 >= quoted.size()) return "a quoted value ends in a lone backslash";
         char e = quoted[++i];
         switch (e) {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
+            case '"':
+                out += '"';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
             case 'x': {
                 int hi = i + 1 < quoted.size() - 1 ? HexDigit(quoted[i + 1]) : -1;
                 int lo = i + 2 < quoted.size() - 1 ? HexDigit(quoted[i + 2]) : -1;
@@ -53,7 +63,8 @@ std::string Unquote(const std::string& quoted, std::string& out) {
                 i += 2;
                 break;
             }
-            default: return std::string("unknown escape \\") + e;
+            default:
+                return std::string("unknown escape \\") + e;
         }
     }
     return {};
@@ -61,8 +72,8 @@ std::string Unquote(const std::string& quoted, std::string& out) {
 
 bool NeedsQuotes(const std::string& value) {
     if (value.empty()) return false;
-    if (value.front() == ' ' || value.front() == '\t' || value.back() == ' ' || value.back() == '\t' ||
-        value.front() == '"') {
+    if (value.front() == ' ' || value.front() == '\t' || value.back() == ' ' ||
+        value.back() == '\t' || value.front() == '"') {
         return true;
     }
     for (unsigned char c : value)
@@ -75,11 +86,21 @@ std::string Quote(const std::string& value) {
     std::string out = "\"";
     for (unsigned char c : value) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20 || c == 0x7f) {
                     out += "\\x";
@@ -145,7 +166,8 @@ EngineRecord ParseEngineText(const std::string& text, const std::string& origin)
             trimmed.find('=') == std::string::npos) {
             const int memoLine = lineNumber;
             FieldSlot& slot = slotFor(Trim(trimmed.substr(0, trimmed.size() - 3)));
-            if (slot.kind != FieldKind::Memo) fail("field is not a memo; write it as Field = value");
+            if (slot.kind != FieldKind::Memo)
+                fail("field is not a memo; write it as Field = value");
             std::string memo;
             bool closed = false, first = true;
             while (std::getline(in, line)) {
@@ -177,11 +199,15 @@ EngineRecord ParseEngineText(const std::string& text, const std::string& origin)
             value = unquoted;
         }
         switch (slot.kind) {
-            case FieldKind::Text: *slot.text = value; break;
-            case FieldKind::Memo: fail("a memo is written as 'Field <<<' ... '>>>'");
+            case FieldKind::Text:
+                *slot.text = value;
+                break;
+            case FieldKind::Memo:
+                fail("a memo is written as 'Field <<<' ... '>>>'");
                 break;
             case FieldKind::Boolean:
-                if (value != "true" && value != "false") fail("'" + value + "' is not true or false");
+                if (value != "true" && value != "false")
+                    fail("'" + value + "' is not true or false");
                 *slot.boolean = value == "true";
                 break;
             case FieldKind::Integer:
@@ -209,8 +235,9 @@ std::string FormatEngineText(const EngineRecord& record) {
             if (kind == FieldKind::Memo) {
                 for (const std::string& memoLine : MemoLines(value)) {
                     if (memoLine == kMemoClose) {
-                        throw CatalogueError("The memo " + name + " of '" + record.script.Name +
-                                             "' holds a line >>>, which its readable form cannot show");
+                        throw CatalogueError(
+                            "The memo " + name + " of '" + record.script.Name +
+                            "' holds a line >>>, which its readable form cannot show");
                     }
                 }
                 out += name + " " + kMemoOpen + "\n" + value + "\n" + kMemoClose + "\n";

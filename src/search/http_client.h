@@ -37,7 +37,7 @@ struct HttpClientConfig {
     bool http10 = false;
     int32_t recvBufferSize = 0;
     int32_t redirectMaximum = 0;
-    std::string accept;  // empty: no Accept header
+    std::string accept;         // empty: no Accept header
     int32_t contentLength = 0;  // read and checked; a GET carries no body
     int32_t rangeEnd = 0;
     int32_t rangeStart = 0;

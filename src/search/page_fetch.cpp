@@ -23,7 +23,8 @@ void WaitBeforeRequest(SearchRun& run, const SleepFunction& sleep) {
         return;
     }
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    ProcessPrng().Seed(static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::seconds>(now).count()));
+    ProcessPrng().Seed(
+        static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::seconds>(now).count()));
     const int64_t span = std::llabs(static_cast<int64_t>(delay2) - delay);
     const int64_t pause = delay + ProcessPrng().Next() % span;
     if (pause > 0) sleep(static_cast<int>(pause));
@@ -98,7 +99,10 @@ std::string CleanUpPage(const std::string& text) {
         char decoded = '\0';
         if (second < end) {
             const char a = text[first], b = text[second];
-            decoded = a == '2' && b == 'E' ? '.' : a == '3' && b == 'A' ? ':' : a == '2' && b == 'F' ? '/' : '\0';
+            decoded = a == '2' && b == 'E'   ? '.'
+                      : a == '3' && b == 'A' ? ':'
+                      : a == '2' && b == 'F' ? '/'
+                                             : '\0';
         }
         if (decoded) {
             out += decoded;

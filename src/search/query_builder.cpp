@@ -11,13 +11,15 @@ namespace {
 std::string Assemble(SearchRun& run, const std::array<std::string, 10>& strings,
                      const std::array<std::string, 10>& values) {
     std::string url;
-    for (size_t k = 0; k < strings.size(); ++k) url += strings[k] + PlaceholderValue(run, values[k]);
+    for (size_t k = 0; k < strings.size(); ++k)
+        url += strings[k] + PlaceholderValue(run, values[k]);
     return url;
 }
 
 std::string RandomLetters(int32_t count, char first) {
     std::string letters;
-    for (int32_t i = 0; i < count; ++i) letters += static_cast<char>(first + ProcessPrng().Next() % 26);
+    for (int32_t i = 0; i < count; ++i)
+        letters += static_cast<char>(first + ProcessPrng().Next() % 26);
     return letters;
 }
 
@@ -77,7 +79,8 @@ std::string ExtractNextPageLink(SearchRun& run) {
     link = TextDelete(link, e, static_cast<int>(link.size()) - e + 1);
     for (size_t k = 0; k < 10; ++k) {
         if (s.ReplaceThis[k].empty()) continue;
-        const std::string& old = (k == 9 && s.ReplaceThis[k] == "[BLANK]") ? std::string(" ") : s.ReplaceThis[k];
+        const std::string& old =
+            (k == 9 && s.ReplaceThis[k] == "[BLANK]") ? std::string(" ") : s.ReplaceThis[k];
         link = TextReplaceAll(link, old, s.ReplaceWith[k]);
     }
     return TextReplaceAll(link, " ", s.WordConnector);
@@ -93,8 +96,9 @@ std::string EncodeQueryTerm(const std::string& term) {
     static const char* kHex = "0123456789ABCDEF";
     std::string encoded;
     for (unsigned char c : term) {
-        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                          c == '-' || c == '.' || c == '_' || c == '~' || c == ' ';
+        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                          (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~' ||
+                          c == ' ';
         if (keep) {
             encoded += static_cast<char>(c);
         } else {

@@ -19,7 +19,9 @@ struct MarkerShape {
     bool numbered = false;
     std::string suffix;
 
-    std::string For(int32_t n) const { return prefix + (numbered ? std::to_string(n) : "") + suffix; }
+    std::string For(int32_t n) const {
+        return prefix + (numbered ? std::to_string(n) : "") + suffix;
+    }
 };
 
 MarkerShape ResultShape(const SearchRun& run) {
@@ -78,16 +80,19 @@ public:
         for (size_t at : Occurrences(text, end, byPrefix ? shape.prefix : shape.suffix)) {
             if (byPrefix) {
                 const size_t digits = at + shape.prefix.size();
-                for (size_t stop = digits; stop < end && IsDigit(text[stop]) && stop - digits < 10; ++stop) {
+                for (size_t stop = digits; stop < end && IsDigit(text[stop]) && stop - digits < 10;
+                     ++stop) {
                     AddCandidate(text, end, at, digits, stop + 1);
                 }
             } else {
-                for (size_t start = at; start > 0 && IsDigit(text[start - 1]) && at - start < 10; --start) {
+                for (size_t start = at; start > 0 && IsDigit(text[start - 1]) && at - start < 10;
+                     --start) {
                     AddCandidate(text, end, start - 1, start - 1, at);
                 }
             }
         }
-        for (auto& [number, list] : m_numbered) std::sort(list.positions.begin(), list.positions.end());
+        for (auto& [number, list] : m_numbered)
+            std::sort(list.positions.begin(), list.positions.end());
     }
 
     // Takes the first free occurrence of the marker for n; false when there is none.
@@ -102,7 +107,8 @@ public:
         for (; list->cursor < list->positions.size(); ++list->cursor) {
             const size_t at = list->positions[list->cursor];
             auto next = spans.lower_bound(at + length);
-            if (next != spans.begin() && std::prev(next)->second > at) continue;  // overlaps a taken span
+            if (next != spans.begin() && std::prev(next)->second > at)
+                continue;  // overlaps a taken span
             spans.emplace(at, at + length);
             ++list->cursor;
             return true;
@@ -117,13 +123,16 @@ private:
     };
 
     // A marker candidate at `at` whose number is text[digits, digitsEnd).
-    void AddCandidate(const std::string& text, size_t end, size_t at, size_t digits, size_t digitsEnd) {
+    void AddCandidate(const std::string& text, size_t end, size_t at, size_t digits,
+                      size_t digitsEnd) {
         if (text[digits] == '0' && digitsEnd - digits > 1) return;  // numbers have no leading zeros
         const int64_t value = std::stoll(text.substr(digits, digitsEnd - digits));
         if (value > INT32_MAX) return;
         const size_t markerEnd = digitsEnd + m_shape.suffix.size();
-        if (markerEnd > end || text.compare(digitsEnd, m_shape.suffix.size(), m_shape.suffix) != 0) return;
-        if (m_shape.prefix.size() > digits - at || text.compare(at, m_shape.prefix.size(), m_shape.prefix) != 0) {
+        if (markerEnd > end || text.compare(digitsEnd, m_shape.suffix.size(), m_shape.suffix) != 0)
+            return;
+        if (m_shape.prefix.size() > digits - at ||
+            text.compare(at, m_shape.prefix.size(), m_shape.prefix) != 0) {
             return;
         }
         m_numbered[static_cast<int32_t>(value)].positions.push_back(at);
@@ -143,7 +152,8 @@ std::string ReplaceMarkersOneByOne(std::string text, const MarkerShape& shape, i
     for (int32_t u = first;; ++u) {
         const std::string m = shape.For(u);
         if (TextFind(text, m) == 0) return text;
-        if (rounds-- == 0) throw ScriptFault("the result marker keeps matching the item separators");
+        if (rounds-- == 0)
+            throw ScriptFault("the result marker keeps matching the item separators");
         text = TextInsert(text, kSeparatorLine, TextFind(text, m));
         text = TextDelete(text, TextFind(text, m), static_cast<int>(m.size()));
     }
@@ -179,7 +189,8 @@ int FindClosingHtmlTag(const std::string& text) {
         if (!open) break;
         at = static_cast<size_t>(static_cast<const char*>(open) - text.data());
         if (at + kTag.size() > end) break;
-        if (TextLower(std::string_view(text).substr(at, kTag.size())) == kTag) return static_cast<int>(at + 1);
+        if (TextLower(std::string_view(text).substr(at, kTag.size())) == kTag)
+            return static_cast<int>(at + 1);
         ++at;
     }
     return 0;
@@ -208,7 +219,9 @@ std::string TruncatePageText(std::string text, const EngineScript& script) {
         const std::string& stop = script.TruncEnd[k];
         if (start.empty()) continue;
         const int s = start == "[START]" ? 1 : TextFind(text, start);
-        const int e = stop == "[END]" ? static_cast<int>(text.size()) : stop.empty() ? -1 : TextFind(text, stop);
+        const int e = stop == "[END]" ? static_cast<int>(text.size())
+                      : stop.empty()  ? -1
+                                      : TextFind(text, stop);
         if (s < e) text = TextDelete(text, s, e - s);
     }
     return text;
@@ -216,7 +229,9 @@ std::string TruncatePageText(std::string text, const EngineScript& script) {
 
 std::string ResultMarker(const SearchRun& run, int32_t n) { return ResultShape(run).For(n); }
 
-std::string MarkerFromTemplate(const std::string& line, int32_t n) { return TemplateShape(line).For(n); }
+std::string MarkerFromTemplate(const std::string& line, int32_t n) {
+    return TemplateShape(line).For(n);
+}
 
 void CutResultItems(SearchRun& run, const std::string& pageText) {
     const std::string text = TruncatePageText(pageText, run.script);
@@ -251,9 +266,10 @@ void CutResultItems(SearchRun& run, const std::string& pageText) {
     } else {
         const std::string marker = shape.For(first);
         const std::string tagged = run.script.TagFirst ? kSeparatorLine + text : text;
-        if (!shape.numbered && TextFind(kSeparatorLine, marker) > 0 && TextFind(tagged, marker) > 0) {
-            throw ScriptFault("Script fault in '" + run.script.Name + "': the result marker '" + marker +
-                              "' occurs in the item separator");
+        if (!shape.numbered && TextFind(kSeparatorLine, marker) > 0 &&
+            TextFind(tagged, marker) > 0) {
+            throw ScriptFault("Script fault in '" + run.script.Name + "': the result marker '" +
+                              marker + "' occurs in the item separator");
         }
         try {
             cut = ReplaceMarkersOneByOne(tagged, shape, first);

@@ -14,7 +14,8 @@ namespace {
 
 // Fetches and prepares the next page. A failure is counted, the page number restored
 // (so the same page is asked for again) and its reason given back in `failure`.
-std::optional<std::string> FetchPreparedPage(SearchRun& run, PageFetcher& client, std::string& failure) {
+std::optional<std::string> FetchPreparedPage(SearchRun& run, PageFetcher& client,
+                                             std::string& failure) {
     try {
         std::string page = PreparePageText(FetchPage(run, client));
         run.failCount = 0;
@@ -59,7 +60,8 @@ void PollEngine(SearchRun& run, PageFetcher& client, RunServices& services, RunO
             return;
         }
         ExamineResultItems(run, [&](const ResultHit& hit) { observer.ResultFound(hit); });
-        const int position = ProgressPosition(run.script.APageLength, run.inputs.depth, run.pageNumber);
+        const int position =
+            ProgressPosition(run.script.APageLength, run.inputs.depth, run.pageNumber);
         observer.SetProgress(position);
         showCaption(IntegerToText(position) + "% " + run.engineName);
         observer.PageDone();
@@ -95,7 +97,8 @@ void RunSearch(const SearchInputs& inputs, RunServices& services, RunObserver& o
         services.loadScript(name, run.script, run.incPlanBLines, run.startKeyPlanBLines);
         run.nextRank = 1;
         run.pageNumber = 0;
-        run.connectedTerm = TextReplaceAll(EncodeQueryTerm(inputs.term), " ", run.script.WordConnector);
+        run.connectedTerm =
+            TextReplaceAll(EncodeQueryTerm(inputs.term), " ", run.script.WordConnector);
         PollEngine(run, *client, services, observer, stop, caption);
         observer.SetProgress(100);
         observer.EngineEnded(name);

@@ -32,7 +32,8 @@ struct RunServices {
     // when a setting cannot be read.
     std::function<std::unique_ptr<PageFetcher>(int32_t& retryLimit)> makeClient;
     // Fills the script and its two memo line lists for an engine name.
-    std::function<void(const std::string& name, EngineScript& script, std::vector<std::string>& incPlanBLines,
+    std::function<void(const std::string& name, EngineScript& script,
+                       std::vector<std::string>& incPlanBLines,
                        std::vector<std::string>& startKeyPlanBLines)>
         loadScript;
     SleepFunction sleep = SleepMilliseconds;

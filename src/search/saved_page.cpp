@@ -14,7 +14,8 @@ std::string ReadSavedPage(const std::filesystem::path& file) {
     std::string bytes;
     char buffer[1 << 16];
     int n;
-    while ((n = gzread(in, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<size_t>(n));
+    while ((n = gzread(in, buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, static_cast<size_t>(n));
     const bool failed = n < 0;
     gzclose(in);
     if (failed) throw Error("Cannot read the page '" + file.string() + "': it is damaged");

@@ -29,7 +29,8 @@ int TextFind(std::string_view text, std::string_view pattern) {
 int TextFindFrom(std::string_view text, std::string_view pattern, int from) {
     // Search first and look for a NUL byte only in front of the hit: pages rarely hold
     // one, and this way a search reads the text once, not twice.
-    size_t offset = FindOffset(text, pattern, from < 1 ? 0 : static_cast<size_t>(from - 1), text.size());
+    size_t offset =
+        FindOffset(text, pattern, from < 1 ? 0 : static_cast<size_t>(from - 1), text.size());
     if (offset == std::string_view::npos) return 0;
     if (std::memchr(text.data(), 0, offset + pattern.size())) return 0;
     return static_cast<int>(offset + 1);
@@ -56,7 +57,8 @@ std::string TextInsert(std::string_view text, std::string_view piece, int positi
     return result;
 }
 
-std::string TextReplaceAll(std::string_view text, std::string_view old, std::string_view replacement) {
+std::string TextReplaceAll(std::string_view text, std::string_view old,
+                           std::string_view replacement) {
     if (text.empty() || old.empty() || text.size() < old.size()) return std::string(text);
     // The NUL byte that ends the search stays where it is, so find it once.
     const size_t end = SearchableLength(text);

@@ -24,7 +24,8 @@ std::string TextInsert(std::string_view text, std::string_view piece, int positi
 // Replaces every occurrence, scanning left to right and resuming behind each replacement
 // (no overlap, no second pass); unchanged when text or old is empty or text is shorter
 // than old; what follows the first NUL byte comes back unchanged.
-std::string TextReplaceAll(std::string_view text, std::string_view old, std::string_view replacement);
+std::string TextReplaceAll(std::string_view text, std::string_view old,
+                           std::string_view replacement);
 // ASCII letters lowered; same length.
 std::string TextLower(std::string_view text);
 

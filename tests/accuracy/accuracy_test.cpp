@@ -11,7 +11,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -86,7 +85,8 @@ std::string QueryParameter(const std::string& url, const std::string& name) {
     std::istringstream pairs(url.substr(query + 1, url.find('#', query) - query - 1));
     std::string pair;
     while (std::getline(pairs, pair, '&')) {
-        if (pair.rfind(name + "=", 0) == 0) return PercentDecode(pair.substr(name.size() + 1), true);
+        if (pair.rfind(name + "=", 0) == 0)
+            return PercentDecode(pair.substr(name.size() + 1), true);
     }
     return {};
 }
@@ -103,7 +103,8 @@ std::string TargetUrl(std::string url) {
         if (google && path == "/url") {
             for (const char* name : {"q", "url"}) {
                 std::string value = QueryParameter(url, name);
-                if (Lower(value).rfind("http://", 0) == 0 || Lower(value).rfind("https://", 0) == 0) {
+                if (Lower(value).rfind("http://", 0) == 0 ||
+                    Lower(value).rfind("https://", 0) == 0) {
                     target = value;
                     break;
                 }
@@ -113,7 +114,8 @@ std::string TargetUrl(std::string url) {
                 target = PercentDecode(path.substr(ru + 4, path.find('/', ru + 4) - ru - 4), false);
             }
         } else if (host == "srd.yahoo.com") {
-            if (size_t star = url.find('*'); star != std::string::npos) target = url.substr(star + 1);
+            if (size_t star = url.find('*'); star != std::string::npos)
+                target = url.substr(star + 1);
         }
         if (target.empty() || target == url) return url;
         url = target;
@@ -128,8 +130,10 @@ std::string ExceptionReason(const std::string& page, int rank, const std::string
     if (page == "ecosia-what-does-god-do-to-tratorirs-1590883066") {
         return "ranks start at 2: a spelling box was counted as rank 1";
     }
-    if (host == "www.bing.com" && path == "/aclick") return "an ad, whose page shows no target host";
-    if (host == "www.baidu.com" && path == "/link") return "an opaque redirect whose target is not recoverable";
+    if (host == "www.bing.com" && path == "/aclick")
+        return "an ad, whose page shows no target host";
+    if (host == "www.baidu.com" && path == "/link")
+        return "an opaque redirect whose target is not recoverable";
     if (host == "www.qwant.com" && url.find("t=videos") != std::string::npos) {
         return "the engine's own video viewer, naming no site";
     }
@@ -137,7 +141,8 @@ std::string ExceptionReason(const std::string& page, int rank, const std::string
         return "a 'people also search' card linking to the engine itself";
     }
     if (page == "google-finance-1540158323" && rank == 3) return "the header of a news box";
-    if (TargetUrl(url).find("://") == std::string::npos) return "no web address (a news: group), so no host to search for";
+    if (TargetUrl(url).find("://") == std::string::npos)
+        return "no web address (a news: group), so no host to search for";
     return {};
 }
 
@@ -165,7 +170,8 @@ struct SavedPage {
 
 std::vector<SavedPage> LoadSavedPages() {
     std::vector<SavedPage> pages;
-    const QStringList files = QDir(QString::fromStdString(kSerpDir)).entryList({"*.expected.json"}, QDir::Files, QDir::Name);
+    const QStringList files = QDir(QString::fromStdString(kSerpDir))
+                                  .entryList({"*.expected.json"}, QDir::Files, QDir::Name);
     for (const QString& file : files) {
         SavedPage page;
         page.name = file.chopped(static_cast<int>(strlen(".expected.json"))).toStdString();
@@ -177,7 +183,8 @@ std::vector<SavedPage> LoadSavedPages() {
         for (const QJsonValue& result : annotation["results"].toArray()) {
             const int rank = result["rank"].toInt();
             const std::string url = result["url"].toString().toStdString();
-            if (ExceptionReason(page.name, rank, url).empty()) page.expected.emplace(rank, HostOf(TargetUrl(url)));
+            if (ExceptionReason(page.name, rank, url).empty())
+                page.expected.emplace(rank, HostOf(TargetUrl(url)));
         }
         pages.push_back(std::move(page));
     }
@@ -186,7 +193,8 @@ std::vector<SavedPage> LoadSavedPages() {
 
 // Cuts the page with the engine's script as the cut command does, searches it for every
 // expected host with Any Match, and adds the outcome to `score`.
-void ScorePage(Catalogue& catalogue, const std::string& engineName, const SavedPage& page, Score& score) {
+void ScorePage(Catalogue& catalogue, const std::string& engineName, const SavedPage& page,
+               Score& score) {
     SearchRun run;
     run.nextRank = 1;
     run.pageNumber = 1;
@@ -208,11 +216,12 @@ void ScorePage(Catalogue& catalogue, const std::string& engineName, const SavedP
     for (const auto& pair : recorded) score.correct += page.expected.count(pair) ? 1 : 0;
 }
 
-void ReportAndCheck(const std::map<std::string, Score>& scores, const std::map<std::string, Floor>& floors) {
+void ReportAndCheck(const std::map<std::string, Score>& scores,
+                    const std::map<std::string, Floor>& floors) {
     std::printf("\n%-28s %6s %6s %8s %10s\n", "script", "pages", "pairs", "recall", "precision");
     for (const auto& [script, score] : scores) {
-        std::printf("%-28s %6d %6d %8.4f %10.4f\n", script.c_str(), score.pages, score.expected, score.Recall(),
-                    score.Precision());
+        std::printf("%-28s %6d %6d %8.4f %10.4f\n", script.c_str(), score.pages, score.expected,
+                    score.Recall(), score.Precision());
     }
     for (const auto& [script, score] : scores) {
         auto floor = floors.find(script);
@@ -232,22 +241,14 @@ std::string EngineNameIn(const std::string& scriptFile) {
 
 TEST(Accuracy, EveryEngineEraKeepsItsRecallAndPrecision) {
     const std::map<std::string, Floor> floors = {
-        {"ask-2007.engine", {1.000, 1.000}},
-        {"ask-2008-2022.engine", {1.000, 0.977}},
-        {"baidu-2008-2019.engine", {1.000, 0.833}},
-        {"bing-2013-2014.engine", {1.000, 1.000}},
-        {"bing-2015-2022.engine", {1.000, 0.915}},
-        {"brave-2021-2022.engine", {0.952, 0.933}},
-        {"ecosia-2020-2022.engine", {1.000, 0.937}},
-        {"google-2015-2018.engine", {0.600, 0.545}},
-        {"google-2019-2022.engine", {1.000, 0.959}},
-        {"naver-2014-2021.engine", {1.000, 0.918}},
-        {"qwant-2016.engine", {1.000, 1.000}},
-        {"qwant-2021-2022.engine", {0.985, 0.970}},
-        {"yahoo-1999-2003.engine", {1.000, 0.829}},
-        {"yahoo-2004-2017.engine", {1.000, 0.968}},
-        {"yahoo-2018-2021.engine", {0.916, 0.916}},
-        {"yahoo-2022.engine", {1.000, 0.850}},
+        {"ask-2007.engine", {1.000, 1.000}},         {"ask-2008-2022.engine", {1.000, 0.977}},
+        {"baidu-2008-2019.engine", {1.000, 0.833}},  {"bing-2013-2014.engine", {1.000, 1.000}},
+        {"bing-2015-2022.engine", {1.000, 0.915}},   {"brave-2021-2022.engine", {0.952, 0.933}},
+        {"ecosia-2020-2022.engine", {1.000, 0.937}}, {"google-2015-2018.engine", {0.600, 0.545}},
+        {"google-2019-2022.engine", {1.000, 0.959}}, {"naver-2014-2021.engine", {1.000, 0.918}},
+        {"qwant-2016.engine", {1.000, 1.000}},       {"qwant-2021-2022.engine", {0.985, 0.970}},
+        {"yahoo-1999-2003.engine", {1.000, 0.829}},  {"yahoo-2004-2017.engine", {1.000, 0.968}},
+        {"yahoo-2018-2021.engine", {0.916, 0.916}},  {"yahoo-2022.engine", {1.000, 0.850}},
     };
 
     const std::vector<Era> eras = ReadEras();
@@ -258,7 +259,8 @@ TEST(Accuracy, EveryEngineEraKeepsItsRecallAndPrecision) {
     for (const SavedPage& page : pages) {
         const Era* era = nullptr;
         for (const Era& e : eras)
-            if (e.engine == page.engine && e.first <= page.timestamp && page.timestamp <= e.last) era = &e;
+            if (e.engine == page.engine && e.first <= page.timestamp && page.timestamp <= e.last)
+                era = &e;
         ASSERT_NE(era, nullptr) << "no script era for " << page.name;
         ScorePage(catalogue, EngineNameIn(era->script), page, scores[era->script]);
     }
@@ -288,7 +290,8 @@ TEST(Accuracy, ShippedScriptsKeepTheirAccuracyOnRecentPages) {
     for (const Shipped& s : shipped) {
         floors[s.name] = s.floor;
         for (const SavedPage& page : pages) {
-            if (page.engine == s.engine && page.timestamp >= s.since) ScorePage(catalogue, s.name, page, scores[s.name]);
+            if (page.engine == s.engine && page.timestamp >= s.since)
+                ScorePage(catalogue, s.name, page, scores[s.name]);
         }
     }
     ReportAndCheck(scores, floors);

@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
 #include <atomic>
 #include <sstream>
 #include <thread>
 
-#include "platform/settings_store.h"
-
 #include "platform/app_paths.h"
+#include "platform/settings_store.h"
 #include "scripts/catalogue.h"
 #include "scripts/catalogue_text.h"
 #include "search/saved_page.h"
@@ -29,7 +27,8 @@ TEST(Cli, ListsShippedEnginesAndCountries) {
     EXPECT_EQ(engines.exitCode, 0) << engines.err;
     EXPECT_NE(engines.out.find("Bing\n"), std::string::npos);
     EXPECT_NE(engines.out.find("Mojeek\n"), std::string::npos);
-    auto uk = RunProcess(KS_CLI, {"engines", "--country", "United Kingdom", "--catalogue", kShipped});
+    auto uk =
+        RunProcess(KS_CLI, {"engines", "--country", "United Kingdom", "--catalogue", kShipped});
     EXPECT_EQ(uk.out, "Mojeek\n");
     auto countries = RunProcess(KS_CLI, {"countries", "--catalogue", kShipped});
     EXPECT_NE(countries.out.find("United Kingdom\n"), std::string::npos);
@@ -50,7 +49,11 @@ TEST(Cli, FirstStartCreatesSettingsAndInstallsTheCatalogue) {
 TEST(Cli, BadCatalogueOrUsageGivesOneClearLine) {
     TempDir dir;
     test::WriteFile(dir / "broken.DAT", "not a database at all, only text here");
-    struct Case { std::vector<std::string> args; int exitCode; std::string message; };
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string message;
+    };
     const Case cases[] = {
         {{"engines", "--catalogue", (dir / "absent.DAT").string()}, 1, "absent.DAT' is missing"},
         {{"engines", "--catalogue", (dir / "broken.DAT").string()}, 1, "broken.DAT'"},
@@ -77,11 +80,14 @@ class CliSearch : public ::testing::Test {
 protected:
     CliSearch() {
         std::filesystem::copy_file(ShippedSettingsFile(), dir / "settings.ini");
-        server.Server().Get("/search", [](const httplib::Request& request, httplib::Response& response) {
-            const int first = request.has_param("first") ? std::stoi(request.get_param_value("first")) : 1;
+        server.Server().Get("/search", [](const httplib::Request& request,
+                                          httplib::Response& response) {
+            const int first =
+                request.has_param("first") ? std::stoi(request.get_param_value("first")) : 1;
             std::string page = "<html><body>";
             for (int n = first; n < first + 10; ++n) {
-                const std::string host = (n == 3 || n == 14) ? "www.fox.test" : "other" + std::to_string(n) + ".test";
+                const std::string host =
+                    (n == 3 || n == 14) ? "www.fox.test" : "other" + std::to_string(n) + ".test";
                 page += "<div class=r><a href=\"http://" + host + "/\">result</a></div>";
             }
             response.set_content(page + "</body></html>", "text/html");
@@ -105,8 +111,8 @@ protected:
     }
 
     test::ProcessResult Search(std::vector<std::string> args) {
-        args.insert(args.begin(), {"search", "--settings", (dir / "settings.ini").string(), "--catalogue",
-                                   (dir / "SE3.DAT").string()});
+        args.insert(args.begin(), {"search", "--settings", (dir / "settings.ini").string(),
+                                   "--catalogue", (dir / "SE3.DAT").string()});
         return RunProcess(KS_CLI, args);
     }
 
@@ -115,7 +121,8 @@ protected:
 };
 
 TEST_F(CliSearch, FindsTheSiteAtItsRanksInEveryFormat) {
-    auto csv = Search({"--term", "red fox", "--site", "fox.test", "--engine", "Local", "--depth", "20", "--format", "csv"});
+    auto csv = Search({"--term", "red fox", "--site", "fox.test", "--engine", "Local", "--depth",
+                       "20", "--format", "csv"});
     ASSERT_EQ(csv.exitCode, 0) << csv.err;
     const std::string url1 = server.Url("/search?q=red+fox");
     const std::string url2 = server.Url("/search?q=red+fox&first=11");
@@ -129,17 +136,22 @@ TEST_F(CliSearch, FindsTheSiteAtItsRanksInEveryFormat) {
     EXPECT_EQ(second.rfind("14,2,Local," + url2 + ",", 0), 0u) << second;
     EXPECT_FALSE(std::getline(lines, rest));
 
-    auto json = Search({"--term", "red fox", "--site", "fox.test", "--engine", "Local", "--depth", "5", "--format", "json",
-                        "--output", (dir / "hits.json").string()});
+    auto json = Search({"--term", "red fox", "--site", "fox.test", "--engine", "Local", "--depth",
+                        "5", "--format", "json", "--output", (dir / "hits.json").string()});
     ASSERT_EQ(json.exitCode, 0) << json.err;
     const std::string written = test::ReadFile(dir / "hits.json");
-    EXPECT_EQ(written.rfind("[\n  {\"rank\": 3, \"page\": 1, \"engine\": \"Local\", \"request_url\": \"" + url1, 0), 0u) << written;
+    EXPECT_EQ(
+        written.rfind(
+            "[\n  {\"rank\": 3, \"page\": 1, \"engine\": \"Local\", \"request_url\": \"" + url1, 0),
+        0u)
+        << written;
     EXPECT_EQ(written.substr(written.size() - 3), "\n]\n");
 
     // "fox.te" stands inside "fox.test": a hit with Any Match, none when it must end the address.
     auto loose = Search({"--term", "fox", "--site", "fox.te", "--engine", "Local", "--depth", "5"});
     EXPECT_NE(loose.out.find("\n3\t1\tLocal\t"), std::string::npos) << loose.out;
-    auto strict = Search({"--term", "fox", "--site", "fox.te", "--engine", "Local", "--depth", "5", "--strict"});
+    auto strict = Search(
+        {"--term", "fox", "--site", "fox.te", "--engine", "Local", "--depth", "5", "--strict"});
     EXPECT_EQ(strict.exitCode, 0) << strict.err;
     EXPECT_EQ(strict.out, "rank\tpage\tengine\trequest_url\tdate\n");
 }
@@ -150,8 +162,9 @@ TEST_F(CliSearch, CtrlCStopsAfterThePageInFlight) {
         while (child == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         kill(child, SIGINT);  // pressed while this page is on its way
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        response.set_content("<html><body><div class=r>http://www.fox.test/</div><div class=r>x</div></body></html>",
-                             "text/html");
+        response.set_content(
+            "<html><body><div class=r>http://www.fox.test/</div><div class=r>x</div></body></html>",
+            "text/html");
     });
     EngineRecord slow;
     slow.script.Name = "Slow";
@@ -162,22 +175,34 @@ TEST_F(CliSearch, CtrlCStopsAfterThePageInFlight) {
     slow.script.BValue = slow.script.AValue;
     slow.script.AIncStart = slow.script.BIncStart = "<div class=r>";
     WriteCatalogue(dir / "SE3.DAT", {slow});
-    auto result = RunProcess(KS_CLI,
-                             {"search", "--settings", (dir / "settings.ini").string(), "--catalogue",
-                              (dir / "SE3.DAT").string(), "--term", "fox", "--site", "fox.test", "--engine", "Slow"},
-                             {}, [&](pid_t pid) { child = pid; });
+    auto result = RunProcess(
+        KS_CLI,
+        {"search", "--settings", (dir / "settings.ini").string(), "--catalogue",
+         (dir / "SE3.DAT").string(), "--term", "fox", "--site", "fox.test", "--engine", "Slow"},
+        {}, [&](pid_t pid) { child = pid; });
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.out.find("\n1\t1\tSlow\t"), std::string::npos) << result.out;
-    EXPECT_NE(result.err.find("Stopping after the page in flight"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Stopping after the page in flight"), std::string::npos)
+        << result.err;
 }
 
 TEST_F(CliSearch, BadRequestsSayWhatIsWrong) {
-    struct Case { std::vector<std::string> args; int exitCode; std::string message; };
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string message;
+    };
     const Case cases[] = {
-        {{"--term", "fox", "--site", "fox.test", "--engine", "Nowhere"}, 2, "no engine 'Nowhere'; it has: Elsewhere, Local"},
+        {{"--term", "fox", "--site", "fox.test", "--engine", "Nowhere"},
+         2,
+         "no engine 'Nowhere'; it has: Elsewhere, Local"},
         {{"--site", "fox.test", "--engine", "Local"}, 2, "search needs --term"},
-        {{"--term", "fox", "--site", "fox.test", "--engine", "Local", "--depth", "0"}, 2, "--depth takes a whole number"},
-        {{"--term", "fox", "--site", "fox.test", "--engine", "Local", "--format", "xml"}, 2, "--format takes tsv, csv or json"},
+        {{"--term", "fox", "--site", "fox.test", "--engine", "Local", "--depth", "0"},
+         2,
+         "--depth takes a whole number"},
+        {{"--term", "fox", "--site", "fox.test", "--engine", "Local", "--format", "xml"},
+         2,
+         "--format takes tsv, csv or json"},
     };
     for (const Case& c : cases) {
         auto result = Search(c.args);
@@ -187,13 +212,15 @@ TEST_F(CliSearch, BadRequestsSayWhatIsWrong) {
     SettingsStore(dir / "settings.ini").Write("Network", "HTTPReadTimeout", "soon");
     auto broken = Search({"--term", "fox", "--site", "fox.test", "--engine", "Local"});
     EXPECT_EQ(broken.exitCode, 1);
-    EXPECT_NE(broken.err.find("'soon' is not a valid integer value"), std::string::npos) << broken.err;
+    EXPECT_NE(broken.err.find("'soon' is not a valid integer value"), std::string::npos)
+        << broken.err;
 }
 
 // A saved real result page served by a local server stands in for the engine: a search
 // from the command line with that era's script records the page's hand-checked ranks.
 TEST(CliSearchSavedPage, RecordsTheHandCheckedRanks) {
-    const std::string saved = std::string(KS_FIXTURES_DIR) + "/serp/ask-genus-falco-1172718376.html.gz";
+    const std::string saved =
+        std::string(KS_FIXTURES_DIR) + "/serp/ask-genus-falco-1172718376.html.gz";
     const std::string page = ReadSavedPage(saved);
     test::HttpServer server;
     server.Server().Get("/web", [&](const httplib::Request&, httplib::Response& response) {
@@ -201,38 +228,50 @@ TEST(CliSearchSavedPage, RecordsTheHandCheckedRanks) {
     });
     TempDir dir;
     std::filesystem::copy_file(ShippedSettingsFile(), dir / "settings.ini");
-    EngineRecord ask = ParseEngineText(test::ReadFile(std::string(KS_SOURCE_DIR) + "/tests/accuracy/engines/ask-2007.engine"),
-                                       "ask-2007.engine");
+    EngineRecord ask = ParseEngineText(
+        test::ReadFile(std::string(KS_SOURCE_DIR) + "/tests/accuracy/engines/ask-2007.engine"),
+        "ask-2007.engine");
     ask.script.AString = {};
     ask.script.AValue = {};
     ask.script.AString[0] = server.Url("/web?q=");
     ask.script.AValue[0] = "KeyWord";
     ask.script.Delay = ask.script.Delay2 = 0;
     WriteCatalogue(dir / "SE3.DAT", {ask});
-    struct Case { std::string site; std::string rank; };
-    for (const Case& c : {Case{"www.webster-dictionary.org", "1"}, Case{"www.audioenglish.net", "2"},
-                          Case{"www.scricciolo.com", "4"}}) {
-        auto result = RunProcess(KS_CLI, {"search", "--settings", (dir / "settings.ini").string(), "--catalogue",
-                                          (dir / "SE3.DAT").string(), "--term", "genus falco", "--site", c.site,
-                                          "--engine", ask.script.Name, "--depth", "10"});
+    struct Case {
+        std::string site;
+        std::string rank;
+    };
+    for (const Case& c : {Case{"www.webster-dictionary.org", "1"},
+                          Case{"www.audioenglish.net", "2"}, Case{"www.scricciolo.com", "4"}}) {
+        auto result =
+            RunProcess(KS_CLI, {"search", "--settings", (dir / "settings.ini").string(),
+                                "--catalogue", (dir / "SE3.DAT").string(), "--term", "genus falco",
+                                "--site", c.site, "--engine", ask.script.Name, "--depth", "10"});
         ASSERT_EQ(result.exitCode, 0) << result.err;
-        EXPECT_NE(result.out.find("\n" + c.rank + "\t1\t" + ask.script.Name + "\t"), std::string::npos)
-            << c.site << ":\n" << result.out;
+        EXPECT_NE(result.out.find("\n" + c.rank + "\t1\t" + ask.script.Name + "\t"),
+                  std::string::npos)
+            << c.site << ":\n"
+            << result.out;
     }
 }
 
 TEST(CliCut, CutsASavedRealPageWithATestScript) {
-    const std::string page = std::string(KS_FIXTURES_DIR) + "/serp/ask-genus-falco-1172718376.html.gz";
+    const std::string page =
+        std::string(KS_FIXTURES_DIR) + "/serp/ask-genus-falco-1172718376.html.gz";
     const std::string catalogue = std::string(KS_BINARY_DIR) + "/tests/accuracy/catalogue/SE3.DAT";
-    auto items = RunProcess(KS_CLI, {"cut", "--catalogue", catalogue, "--engine", "Ask.com (2007 layout)", "--page", page});
+    auto items = RunProcess(KS_CLI, {"cut", "--catalogue", catalogue, "--engine",
+                                     "Ask.com (2007 layout)", "--page", page});
     ASSERT_EQ(items.exitCode, 0) << items.err;
     EXPECT_EQ(items.out.rfind("1\t", 0), 0u);
     EXPECT_NE(items.out.find("\n10\t"), std::string::npos);
-    auto hits = RunProcess(KS_CLI, {"cut", "--catalogue", catalogue, "--engine", "Ask.com (2007 layout)", "--page", page,
-                                    "--site", "www.audioenglish.net", "--rank-start", "11", "--page-number", "2"});
+    auto hits =
+        RunProcess(KS_CLI, {"cut", "--catalogue", catalogue, "--engine", "Ask.com (2007 layout)",
+                            "--page", page, "--site", "www.audioenglish.net", "--rank-start", "11",
+                            "--page-number", "2"});
     ASSERT_EQ(hits.exitCode, 0) << hits.err;
     EXPECT_EQ(hits.out.rfind("12\t2\t", 0), 0u) << hits.out;
-    auto missing = RunProcess(KS_CLI, {"cut", "--catalogue", catalogue, "--engine", "Nobody", "--page", page});
+    auto missing =
+        RunProcess(KS_CLI, {"cut", "--catalogue", catalogue, "--engine", "Nobody", "--page", page});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("no engine 'Nobody'"), std::string::npos);
 }

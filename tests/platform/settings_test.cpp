@@ -53,13 +53,16 @@ TEST(SettingsStore, FirstStartCreatesPrivateFileFromShippedDefaults) {
 
     // A second start keeps what the user changed.
     settings.Write("Network", "HTTPRetryTimes", "7");
-    EXPECT_EQ(SettingsStore::OpenOrCreate(file, ShippedSettingsFile()).Read("Network", "HTTPRetryTimes"), "7");
+    EXPECT_EQ(
+        SettingsStore::OpenOrCreate(file, ShippedSettingsFile()).Read("Network", "HTTPRetryTimes"),
+        "7");
 }
 
 TEST(SettingsStore, MalformedFileIsNamedAndLeftAlone) {
     TempDir dir;
     const auto file = dir / "s.ini";
-    for (const char* bad : {"HTTPPort=80\n", "[Network\nHTTPPort=80\n", "[Network]\njust words\n"}) {
+    for (const char* bad :
+         {"HTTPPort=80\n", "[Network\nHTTPPort=80\n", "[Network]\njust words\n"}) {
         WriteFile(file, bad);
         try {
             SettingsStore::OpenOrCreate(file, ShippedSettingsFile());
@@ -85,7 +88,8 @@ TEST(FolderSettings, EmptyOrMissingValuesAreDefaultedInOrderAndWrittenBack) {
     const auto file = dir / "s.ini";
     WriteFile(file, "[File Locations]\nExeFolder=\nCfg=/own/cfg/\n");
     SettingsStore settings(file);
-    FolderSettings folders = ResolveFolderSettings(settings, {"/home/u/.local/share/KS/", "/home/u/Documents"});
+    FolderSettings folders =
+        ResolveFolderSettings(settings, {"/home/u/.local/share/KS/", "/home/u/Documents"});
     EXPECT_EQ(folders.ExeFolder, "/home/u/.local/share/KS/");
     EXPECT_EQ(folders.DataFolder, "/home/u/.local/share/KS/Data/");
     EXPECT_EQ(folders.Cfg, "/own/cfg/");

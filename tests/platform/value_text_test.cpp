@@ -9,7 +9,8 @@ namespace {
 
 TEST(ValueText, TrueTextIsUpperCaseTrueOnly) {
     for (const char* yes : {"true", "True", "TRUE", "tRuE"}) EXPECT_TRUE(IsTrueText(yes)) << yes;
-    for (const char* no : {"", "yes", "1", " true", "true ", "truex", "FALSE"}) EXPECT_FALSE(IsTrueText(no)) << no;
+    for (const char* no : {"", "yes", "1", " true", "true ", "truex", "FALSE"})
+        EXPECT_FALSE(IsTrueText(no)) << no;
 }
 
 TEST(ValueText, IntegersAreDecimal32BitOrAConversionErrorNamingTheText) {
@@ -23,7 +24,8 @@ TEST(ValueText, IntegersAreDecimal32BitOrAConversionErrorNamingTheText) {
             TextToInteger(bad);
             ADD_FAILURE() << "accepted '" << bad << "'";
         } catch (const ConversionError& e) {
-            EXPECT_EQ(std::string(e.what()), "'" + std::string(bad) + "' is not a valid integer value");
+            EXPECT_EQ(std::string(e.what()),
+                      "'" + std::string(bad) + "' is not a valid integer value");
         }
     }
 }

@@ -20,9 +20,12 @@ EngineRecord FullRecord(const std::string& name) {
     ForEachScriptField(record.script, [&](const std::string& field, FieldKind, auto& value) {
         ++n;
         using T = std::decay_t<decltype(value)>;
-        if constexpr (std::is_same_v<T, std::string>) value = field + " <a href=\"" + std::to_string(n) + "\">\t\\ ";
-        else if constexpr (std::is_same_v<T, bool>) value = true;
-        else value = -n * 1000;
+        if constexpr (std::is_same_v<T, std::string>)
+            value = field + " <a href=\"" + std::to_string(n) + "\">\t\\ ";
+        else if constexpr (std::is_same_v<T, bool>)
+            value = true;
+        else
+            value = -n * 1000;
     });
     record.script.Name = name;
     record.Country = "Ire\"land";
@@ -53,7 +56,8 @@ TEST(Catalogue, EveryFieldRoundTripsThroughTextFileAndLoad) {
     std::vector<std::string> incPlanB, startKeyPlanB;
     catalogue.LoadEngineScript("Full Engine", script, incPlanB, startKeyPlanB);
     EXPECT_EQ(script, original.script);
-    EXPECT_EQ(incPlanB, (std::vector<std::string>{"<li class=\"r\">~*~*false~*~*", "<h3>~*~*true~*~*."}));
+    EXPECT_EQ(incPlanB,
+              (std::vector<std::string>{"<li class=\"r\">~*~*false~*~*", "<h3>~*~*true~*~*."}));
     EXPECT_EQ(startKeyPlanB, (std::vector<std::string>{">Next<", ">More results<"}));
     EXPECT_EQ(catalogue.CurrentRecord(), original);
 }
@@ -61,8 +65,8 @@ TEST(Catalogue, EveryFieldRoundTripsThroughTextFileAndLoad) {
 TEST(Catalogue, ListsNamesWithoutCaseAndCountriesByBoundValue) {
     TempDir dir;
     WriteCatalogue(dir / "SE3.DAT", {SimpleRecord("bravo", "UK"), SimpleRecord("Alpha", "US"),
-                                     SimpleRecord("charlie", "UK"), SimpleRecord("Delta", "Ire\"land"),
-                                     SimpleRecord("echo", "")});
+                                     SimpleRecord("charlie", "UK"),
+                                     SimpleRecord("Delta", "Ire\"land"), SimpleRecord("echo", "")});
     Catalogue catalogue(dir / "SE3.DAT");
     EXPECT_EQ(catalogue.EngineNames("All"),
               (std::vector<std::string>{"Alpha", "bravo", "charlie", "Delta", "echo"}));
@@ -115,8 +119,10 @@ TEST(Catalogue, MissingFieldStopsTheLoadNamingIt) {
     TempDir dir;
     sqlite3* db = nullptr;
     sqlite3_open((dir / "SE3.DAT").c_str(), &db);
-    sqlite3_exec(db, "CREATE TABLE SE3 (Name TEXT, HomePage TEXT, Method1 INTEGER); "
-                     "INSERT INTO SE3 VALUES ('Old', 'http://old/', 0)", nullptr, nullptr, nullptr);
+    sqlite3_exec(db,
+                 "CREATE TABLE SE3 (Name TEXT, HomePage TEXT, Method1 INTEGER); "
+                 "INSERT INTO SE3 VALUES ('Old', 'http://old/', 0)",
+                 nullptr, nullptr, nullptr);
     sqlite3_close(db);
     Catalogue catalogue(dir / "SE3.DAT");
     EXPECT_EQ(catalogue.EngineNames("All"), std::vector<std::string>{"Old"});
@@ -135,8 +141,10 @@ TEST(Catalogue, LoadReadsOnlyTheScriptFieldsAndTheTwoMemos) {
     WriteCatalogue(dir / "SE3.DAT", {FullRecord("Engine")});
     sqlite3* db = nullptr;
     sqlite3_open((dir / "SE3.DAT").c_str(), &db);
-    ASSERT_EQ(sqlite3_exec(db, "ALTER TABLE SE3 DROP COLUMN Notes; ALTER TABLE SE3 DROP COLUMN Country",
-                           nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db, "ALTER TABLE SE3 DROP COLUMN Notes; ALTER TABLE SE3 DROP COLUMN Country",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
     sqlite3_close(db);
     Catalogue catalogue(dir / "SE3.DAT");
     EngineScript script;
@@ -147,7 +155,9 @@ TEST(Catalogue, LoadReadsOnlyTheScriptFieldsAndTheTwoMemos) {
 }
 
 TEST(CatalogueText, ErrorsNameTheLine) {
-    struct Case { std::string text, expected; };
+    struct Case {
+        std::string text, expected;
+    };
     const Case cases[] = {
         {"Name = A\nColour = red\n", "e:2: unknown field 'Colour'"},
         {"Name = A\nName = B\n", "e:2: field 'Name' is given twice"},
@@ -174,11 +184,13 @@ TEST(CatalogueInstall, FirstStartCopiesTheShippedCatalogueOnce) {
     WriteFile(dir / "shipped" / "SE3.IDX", "Shipped\n");
     WriteFile(dir / "shipped" / "SE3.BLB", "");
     InstallCatalogueIfMissing(dir / "data", dir / "shipped");
-    EXPECT_EQ(Catalogue(dir / "data" / "SE3.DAT").EngineNames("All"), std::vector<std::string>{"Shipped"});
+    EXPECT_EQ(Catalogue(dir / "data" / "SE3.DAT").EngineNames("All"),
+              std::vector<std::string>{"Shipped"});
 
     WriteCatalogue(dir / "data" / "SE3.DAT", {SimpleRecord("Updated", "US")});
     InstallCatalogueIfMissing(dir / "data", dir / "shipped");
-    EXPECT_EQ(Catalogue(dir / "data" / "SE3.DAT").EngineNames("All"), std::vector<std::string>{"Updated"});
+    EXPECT_EQ(Catalogue(dir / "data" / "SE3.DAT").EngineNames("All"),
+              std::vector<std::string>{"Updated"});
 }
 
 }  // namespace

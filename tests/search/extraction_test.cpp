@@ -23,7 +23,9 @@ SearchRun NumberedRun(int32_t nextRank = 1) {
 
 std::string TenResults() {
     std::string page = "<head>ads</head>";
-    for (int n = 1; n <= 10; ++n) page += "<li id=r" + std::to_string(n) + "><a href=\"http://site" + std::to_string(n) + ".example/\">";
+    for (int n = 1; n <= 10; ++n)
+        page += "<li id=r" + std::to_string(n) + "><a href=\"http://site" + std::to_string(n) +
+                ".example/\">";
     return page + "<footer>";
 }
 
@@ -50,55 +52,82 @@ TEST(CutResultItems, MarkerChoicesAndCuts) {
     };
     const std::vector<Case> cases = {
         {"unnumbered marker, left to right",
-         [](SearchRun& r) { r.script.AIncStart = "<p>"; r.script.ANumberInc = false; },
-         "head<p>a<p>b<p>c", {kSep + "a", kSep + "b", kSep + "c"}},
+         [](SearchRun& r) {
+             r.script.AIncStart = "<p>";
+             r.script.ANumberInc = false;
+         },
+         "head<p>a<p>b<p>c",
+         {kSep + "a", kSep + "b", kSep + "c"}},
         {"TagFirst makes the head an item",
-         [](SearchRun& r) { r.script.AIncStart = "<p>"; r.script.TagFirst = true; },
-         "head<p>a<p>b<p>c", {kSep + "head", kSep + "a", kSep + "b", kSep + "c"}},
+         [](SearchRun& r) {
+             r.script.AIncStart = "<p>";
+             r.script.TagFirst = true;
+         },
+         "head<p>a<p>b<p>c",
+         {kSep + "head", kSep + "a", kSep + "b", kSep + "c"}},
         {"B set on later pages",
-         [](SearchRun& r) { r.pageNumber = 2; r.script.AIncStart = "<p>"; r.script.BIncStart = "<q>"; },
-         "h<p>a<q>b<q>c", {kSep + "b", kSep + "c"}},
+         [](SearchRun& r) {
+             r.pageNumber = 2;
+             r.script.AIncStart = "<p>";
+             r.script.BIncStart = "<q>";
+         },
+         "h<p>a<q>b<q>c",
+         {kSep + "b", kSep + "c"}},
         {"second IncPlanB line wins when only it matches; A set ignored",
          [](SearchRun& r) {
              r.script.AIncStart = "<p>";
              r.incPlanBLines = {"<x~*~*true~*~*>", "<li id=~*~*true~*~*>"};
          },
-         "<p>z<li id=1>a<li id=2>b<li id=4>c", {kSep + "a", kSep + "b<li id=4>c"}},
+         "<p>z<li id=1>a<li id=2>b<li id=4>c",
+         {kSep + "a", kSep + "b<li id=4>c"}},
         {"template switch false gives one marker for every number",
          [](SearchRun& r) { r.incPlanBLines = {"<h3 class=\"r\"~*~*false~*~*>"}; },
-         "x<h3 class=\"r\">a<h3 class=\"r\">b", {kSep + "a", kSep + "b"}},
+         "x<h3 class=\"r\">a<h3 class=\"r\">b",
+         {kSep + "a", kSep + "b"}},
         {"no marker: the whole page is the one item",
-         [](SearchRun& r) { r.script.AIncStart = "<none>"; }, "just text", {"just text"}},
+         [](SearchRun& r) { r.script.AIncStart = "<none>"; },
+         "just text",
+         {"just text"}},
         {"TruncStart [START] removes the head up to its end text",
          [](SearchRun& r) {
              r.script.AIncStart = "<p>";
              r.script.TruncStart[0] = "[START]";
              r.script.TruncEnd[0] = "<main>";
          },
-         "<p>ad<p>ad<main><p>a<p>b", {kSep + "a", kSep + "b"}},
+         "<p>ad<p>ad<main><p>a<p>b",
+         {kSep + "a", kSep + "b"}},
         {"[START] to [END] leaves the last character",
          [](SearchRun& r) {
              r.script.AIncStart = "<p>";
              r.script.TruncStart[1] = "[START]";
              r.script.TruncEnd[1] = "[END]";
          },
-         "<p>a<p>b!", {"!"}},
+         "<p>a<p>b!",
+         {"!"}},
         {"a cut whose end comes first removes nothing",
          [](SearchRun& r) {
              r.script.AIncStart = "<p>";
              r.script.TruncStart[0] = "<aside>";
              r.script.TruncEnd[0] = "<p>";
          },
-         "x<p>a<aside>b", {kSep + "a<aside>b"}},
+         "x<p>a<aside>b",
+         {kSep + "a<aside>b"}},
         {"a numbered marker is searched from the page start each time",
-         [](SearchRun& r) { r.script.AIncStart = "#"; r.script.ANumberInc = true; r.script.AIncEnd = ";"; },
-         "#2;b#1;a#3;c", {kSep + "b", kSep + "a", kSep + "c"}},
+         [](SearchRun& r) {
+             r.script.AIncStart = "#";
+             r.script.ANumberInc = true;
+             r.script.AIncEnd = ";";
+         },
+         "#2;b#1;a#3;c",
+         {kSep + "b", kSep + "a", kSep + "c"}},
         {"items split at CR LF, lone CR and LF alike",
          [](SearchRun& r) { r.script.AIncStart = "<p>"; },
-         "x<p>a\r\nb<p>c\rd\n", {kSep + "a", "b", kSep + "c", "d"}},
+         "x<p>a\r\nb<p>c\rd\n",
+         {kSep + "a", "b", kSep + "c", "d"}},
         {"the items stop at a NUL byte",
          [](SearchRun& r) { r.script.AIncStart = "<p>"; },
-         std::string("<p>a<p>b\0<p>c", 12), {kSep + "a", kSep + "b"}},
+         std::string("<p>a<p>b\0<p>c", 12),
+         {kSep + "a", kSep + "b"}},
     };
     for (const Case& c : cases) {
         SearchRun run;
@@ -119,7 +148,8 @@ TEST(CutResultItems, MarkerInsideTheSeparatorIsAScriptFault) {
             CutResultItems(run, "a * b ~ c *~ d");
             ADD_FAILURE() << marker;
         } catch (const ScriptFault& fault) {
-            EXPECT_NE(std::string(fault.what()).find("Script fault in 'Broken'"), std::string::npos) << fault.what();
+            EXPECT_NE(std::string(fault.what()).find("Script fault in 'Broken'"), std::string::npos)
+                << fault.what();
         }
     }
     // A marker made of separator bytes that never stands in the page is harmless.
@@ -135,8 +165,9 @@ TEST(CutResultItems, MarkerInsideTheSeparatorIsAScriptFault) {
 // made of separator bytes.
 TEST(CutResultItems, MatchesTheLiteralAlgorithmOnGeneratedPages) {
     std::mt19937 random(7);
-    const std::vector<std::array<std::string, 2>> shapes = {
-        {"<r", ">"}, {"", "|"}, {"aa", ""}, {"n", "0"}, {"<p>", ""}, {"*x", ""}, {"", ""}, {"ab", "ab"}};
+    const std::vector<std::array<std::string, 2>> shapes = {{"<r", ">"}, {"", "|"},   {"aa", ""},
+                                                            {"n", "0"},  {"<p>", ""}, {"*x", ""},
+                                                            {"", ""},    {"ab", "ab"}};
     const std::string alphabet = "<>r|an0123456789bpx*~ ";
     for (int round = 0; round < 3000; ++round) {
         const auto& shape = shapes[round % shapes.size()];
@@ -147,7 +178,8 @@ TEST(CutResultItems, MatchesTheLiteralAlgorithmOnGeneratedPages) {
         run.script.AIncEnd = shape[1];
         run.script.ANumberInc = random() % 4 != 0;
         run.script.TagFirst = random() % 3 == 0;
-        if (!run.script.ANumberInc && shape[0].empty() && shape[1].empty()) run.script.AIncEnd = "|";
+        if (!run.script.ANumberInc && shape[0].empty() && shape[1].empty())
+            run.script.AIncEnd = "|";
         std::string page;
         for (int i = 0, n = static_cast<int>(random() % 60); i < n; ++i) {
             if (random() % 3 == 0) {
@@ -158,7 +190,9 @@ TEST(CutResultItems, MatchesTheLiteralAlgorithmOnGeneratedPages) {
         }
         SearchRun expected = run;
         bool literalFault = false;
-        if (!run.script.ANumberInc && std::string("\n" + kSep).find(run.script.AIncStart + run.script.AIncEnd) != std::string::npos) {
+        if (!run.script.ANumberInc &&
+            std::string("\n" + kSep).find(run.script.AIncStart + run.script.AIncEnd) !=
+                std::string::npos) {
             literalFault = true;  // the literal algorithm would never end
         }
         try {
@@ -169,7 +203,8 @@ TEST(CutResultItems, MatchesTheLiteralAlgorithmOnGeneratedPages) {
             continue;
         }
         reference::LiteralCutResultItems(expected, page);
-        ASSERT_EQ(run.resultItems, expected.resultItems) << "page: " << page << " marker: " << shape[0] << "#" << shape[1];
+        ASSERT_EQ(run.resultItems, expected.resultItems)
+            << "page: " << page << " marker: " << shape[0] << "#" << shape[1];
         ASSERT_EQ(run.lastPageText, expected.lastPageText) << page;
     }
 }
@@ -201,7 +236,9 @@ TEST(PreparePageText, FixesTheEndAsStated) {
 
 TEST(CleanUpPage, RemovesBreaksThenDecodesUpperCaseEscapes) {
     using namespace std::string_literals;
-    struct Case { std::string page, expected; };
+    struct Case {
+        std::string page, expected;
+    };
     const Case cases[] = {
         {"a\r\nb\tc\n", "abc"},
         {"http%3A%2F%2Fwww%2Eexample%2Ecom", "http://www.example.com"},

@@ -9,7 +9,10 @@ namespace {
 
 TEST(Match, AnyAndStrictModes) {
     const std::string s = "kestrel.example";
-    struct Case { std::string item; bool any, strict; };
+    struct Case {
+        std::string item;
+        bool any, strict;
+    };
     const Case cases[] = {
         {"*~<a href=\"http://www.kestrel.example/\">", true, true},
         {"*~<a href=\"http://www.kestrel.example/page\">", true, false},
@@ -62,14 +65,17 @@ TEST(Match, EveryHitOfAPageGetsItsOwnRank) {
     EXPECT_EQ(run.nextRank, 15);
 
     const ResultRow row = MakeResultRow(hits[0], "12/12/26");
-    EXPECT_EQ(row.cells, (std::array<std::string, 6>{
-                             "12/12/26", "11", "2", "<a href=\"http://fox.example\">fox.example</a>",
-                             "<!--red fox--><a href=\"http://e.example/?q=red+fox&p=2\">red fox</a>",
-                             "<!--Engine--><a href=\"http://e.example/\">Engine</a>"}));
+    EXPECT_EQ(row.cells,
+              (std::array<std::string, 6>{
+                  "12/12/26", "11", "2", "<a href=\"http://fox.example\">fox.example</a>",
+                  "<!--red fox--><a href=\"http://e.example/?q=red+fox&p=2\">red fox</a>",
+                  "<!--Engine--><a href=\"http://e.example/\">Engine</a>"}));
 }
 
 TEST(ResultRow, SiteAnchorGetsHttpOnlyWhenItHasNone) {
-    struct Case { std::string site, cell; };
+    struct Case {
+        std::string site, cell;
+    };
     const Case cases[] = {
         {"fox.example", "<a href=\"http://fox.example\">fox.example</a>"},
         {"HTTP://Fox.example", "<a href=\"HTTP://Fox.example\">HTTP://Fox.example</a>"},

@@ -19,7 +19,11 @@ SearchRun RunWithA(std::vector<std::pair<std::string, std::string>> pieces) {
 }
 
 TEST(QueryBuilder, PlaceholdersWithAndWithoutOffset) {
-    struct Case { std::string value, offsetField; int32_t offset, nextRank, pageNumber; std::string expected; };
+    struct Case {
+        std::string value, offsetField;
+        int32_t offset, nextRank, pageNumber;
+        std::string expected;
+    };
     const Case cases[] = {
         {"KeyWord", "", 0, 1, 0, "red+fox"},
         {"KeyWord", "KeyWord", 5, 1, 0, "red+fox"},
@@ -45,7 +49,8 @@ TEST(QueryBuilder, PlaceholdersWithAndWithoutOffset) {
         run.script.OffsetValue = c.offset;
         run.nextRank = c.nextRank;
         run.pageNumber = c.pageNumber;
-        EXPECT_EQ(PlaceholderValue(run, c.value), c.expected) << c.value << " offset " << c.offsetField;
+        EXPECT_EQ(PlaceholderValue(run, c.value), c.expected)
+            << c.value << " offset " << c.offsetField;
     }
 }
 
@@ -77,7 +82,8 @@ TEST(QueryBuilder, RandomValuesGoOnFromRunToRun) {
 }
 
 TEST(QueryBuilder, FirstPageFromASetLaterFromBSet) {
-    SearchRun run = RunWithA({{"http://e.example/s?q=", "KeyWord"}, {"&n=", "PageNo*10"}, {"&fixed", "Nothing"}});
+    SearchRun run = RunWithA(
+        {{"http://e.example/s?q=", "KeyWord"}, {"&n=", "PageNo*10"}, {"&fixed", "Nothing"}});
     run.script.BString[1] = "&start=";
     EXPECT_EQ(BuildRequestUrl(run), "http://e.example/s?q=red+fox&n=0&fixed");
     run.nextRank = 11;
@@ -102,14 +108,20 @@ TEST(QueryBuilder, NextPageLinkExtraction) {
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {"StartKey begins the link, EndKey ends it",
-         "x<a href=\"/next?p=2\">Next</a>y",
-         [](SearchRun& r) { r.script.StartKey = "/next?"; r.script.EndKey = "\""; }, "/next?p=2"},
-        {"no EndKey found: to the end without the last character",
-         "x/next?p=2 more!",
-         [](SearchRun& r) { r.script.StartKey = "/next?"; r.script.EndKey = "#"; }, "/next?p=2+more"},
-        {"StartKey missing: no further page",
-         "nothing here", [](SearchRun& r) { r.script.StartKey = "/next?"; }, ""},
+        {"StartKey begins the link, EndKey ends it", "x<a href=\"/next?p=2\">Next</a>y",
+         [](SearchRun& r) {
+             r.script.StartKey = "/next?";
+             r.script.EndKey = "\"";
+         },
+         "/next?p=2"},
+        {"no EndKey found: to the end without the last character", "x/next?p=2 more!",
+         [](SearchRun& r) {
+             r.script.StartKey = "/next?";
+             r.script.EndKey = "#";
+         },
+         "/next?p=2+more"},
+        {"StartKey missing: no further page", "nothing here",
+         [](SearchRun& r) { r.script.StartKey = "/next?"; }, ""},
         {"ReverseStartKey walks back from the anchor",
          "<a href=\"http://e.example/s?p=2\">Next &gt;</a>",
          [](SearchRun& r) {
@@ -126,11 +138,13 @@ TEST(QueryBuilder, NextPageLinkExtraction) {
              r.startKeyPlanBLines = {"Absent", "\">Next", "\">More"};
          },
          "/s?p=3"},
-        {"ReverseStartKey not before the anchor: no further page",
-         "Next <a href=\"/s?p=2\">",
-         [](SearchRun& r) { r.script.StartKey = "Next"; r.script.ReverseStartKey = "/s?"; }, ""},
-        {"replacements in order, [BLANK] only in the tenth",
-         "/s?q=a b&amp;p=2[BLANK]\"",
+        {"ReverseStartKey not before the anchor: no further page", "Next <a href=\"/s?p=2\">",
+         [](SearchRun& r) {
+             r.script.StartKey = "Next";
+             r.script.ReverseStartKey = "/s?";
+         },
+         ""},
+        {"replacements in order, [BLANK] only in the tenth", "/s?q=a b&amp;p=2[BLANK]\"",
          [](SearchRun& r) {
              r.script.StartKey = "/s?";
              r.script.EndKey = "\"";

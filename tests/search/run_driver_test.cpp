@@ -51,7 +51,9 @@ struct Recorder : RunObserver {
 // A page of `count` results "<r1>" ... each linking to site<n>.example.
 std::string Page(int first, int count, const std::string& extra = "") {
     std::string page = "<html><body>";
-    for (int n = first; n < first + count; ++n) page += "<r" + std::to_string(n) + "><a href=\"http://site" + std::to_string(n) + ".example/\">";
+    for (int n = first; n < first + count; ++n)
+        page += "<r" + std::to_string(n) + "><a href=\"http://site" + std::to_string(n) +
+                ".example/\">";
     return page + extra + "</body></html>";
 }
 
@@ -83,7 +85,9 @@ struct Harness {
     Recorder observer;
     std::atomic<bool> stop{false};
 
-    std::unique_ptr<PageFetcher> MakeClient() { return std::make_unique<BorrowedFetcher>(fetcherInstance); }
+    std::unique_ptr<PageFetcher> MakeClient() {
+        return std::make_unique<BorrowedFetcher>(fetcherInstance);
+    }
 
     void Run(SearchInputs inputs) {
         RunServices services;
@@ -91,8 +95,8 @@ struct Harness {
             limit = retryLimit;
             return MakeClient();
         };
-        services.loadScript = [this](const std::string& name, EngineScript& script, std::vector<std::string>&,
-                                     std::vector<std::string>&) {
+        services.loadScript = [this](const std::string& name, EngineScript& script,
+                                     std::vector<std::string>&, std::vector<std::string>&) {
             loaded.push_back(name);
             script = scripts.at(name);
         };
@@ -101,7 +105,8 @@ struct Harness {
     }
 };
 
-SearchInputs Inputs(int depth, std::vector<std::string> engines, std::string site = "site8.example") {
+SearchInputs Inputs(int depth, std::vector<std::string> engines,
+                    std::string site = "site8.example") {
     return SearchInputs{"red fox", std::move(site), depth, true, std::move(engines)};
 }
 
@@ -140,15 +145,26 @@ TEST(RunDriver, PagesContinueRanksAndProgressIsTruncatedAndClamped) {
     shallow.Run(Inputs(8, {"a"}));
     EXPECT_EQ(shallow.fetcher->requests.size(), 1u);
     EXPECT_EQ(shallow.observer.positions, (std::vector<int>{0, 0, 100, 100}));
-    EXPECT_NE(std::find(shallow.observer.captions.begin(), shallow.observer.captions.end(), "100% a"),
-              shallow.observer.captions.end());
+    EXPECT_NE(
+        std::find(shallow.observer.captions.begin(), shallow.observer.captions.end(), "100% a"),
+        shallow.observer.captions.end());
 }
 
 TEST(RunDriver, FailedPagesAreRetriedUpToTheLimitThenTheNextEngineRuns) {
-    struct Case { int32_t retryLimit; std::deque<std::string> answers; size_t requests; std::string caption; size_t hits; };
+    struct Case {
+        int32_t retryLimit;
+        std::deque<std::string> answers;
+        size_t requests;
+        std::string caption;
+        size_t hits;
+    };
     const Case cases[] = {
         {2, {"!HTTP/1.1 500 Internal Server Error", "short", Page(1, 10)}, 3, "", 1},
-        {2, {"!HTTP/1.1 500 Internal Server Error", "\r\n\r\n", "short"}, 3, "Error: Minimal data returned", 0},
+        {2,
+         {"!HTTP/1.1 500 Internal Server Error", "\r\n\r\n", "short"},
+         3,
+         "Error: Minimal data returned",
+         0},
         {0, {"!Read timed out.", Page(1, 10)}, 1, "Error: Read timed out.", 0},
         {1, {"\n\n", "!x"}, 2, "Error: x", 0},
     };
@@ -162,7 +178,8 @@ TEST(RunDriver, FailedPagesAreRetriedUpToTheLimitThenTheNextEngineRuns) {
         h.Run(Inputs(10, {"a", "b"}));
         EXPECT_EQ(h.fetcher->requests.size(), c.requests + 1) << c.caption;
         EXPECT_EQ(h.observer.hits.size(), c.hits + 1) << c.caption;
-        auto next = std::find(h.observer.captions.begin(), h.observer.captions.end(), "Working ... 0% b");
+        auto next =
+            std::find(h.observer.captions.begin(), h.observer.captions.end(), "Working ... 0% b");
         ASSERT_NE(next, h.observer.captions.end());
         if (!c.caption.empty()) {
             EXPECT_EQ(*std::prev(next), c.caption);
@@ -186,7 +203,8 @@ TEST(RunDriver, EmptyFirstUrlAndScriptFaultEndOnlyThatEngine) {
     EXPECT_EQ(h.fetcher->requests, (std::vector<std::string>{"http://broken/?q=red+fox&from=1",
                                                              "http://b/?q=red+fox&from=1"}));
     EXPECT_EQ(h.observer.hits.size(), 1u);
-    auto next = std::find(h.observer.captions.begin(), h.observer.captions.end(), "Working ... 0% b");
+    auto next =
+        std::find(h.observer.captions.begin(), h.observer.captions.end(), "Working ... 0% b");
     ASSERT_NE(next, h.observer.captions.begin());
     EXPECT_EQ(std::prev(next)->rfind("Error: Script fault in 'broken'", 0), 0u) << *std::prev(next);
 }
@@ -215,23 +233,25 @@ TEST(RunDriver, EachEngineStartsFromItsOwnScript) {
     h.scripts["b"] = Script("b");
     std::vector<std::string> planB = {"\">Next"};
     RunServices services;
-    h.fetcher->answers["http://a/?q=red+fox&from=1"] = {Page(1, 10, "<a href=\"http://a/?page=2\">Next</a>")};
+    h.fetcher->answers["http://a/?q=red+fox&from=1"] = {
+        Page(1, 10, "<a href=\"http://a/?page=2\">Next</a>")};
     h.fetcher->answers["http://a/?page=2"] = {Page(11, 10)};
     h.fetcher->answers["http://b/?q=red+fox&from=1"] = {Page(1, 10)};
     services.makeClient = [&](int32_t& limit) -> std::unique_ptr<PageFetcher> {
         limit = 0;
         return h.MakeClient();
     };
-    services.loadScript = [&](const std::string& name, EngineScript& script, std::vector<std::string>&,
-                              std::vector<std::string>& startKeys) {
+    services.loadScript = [&](const std::string& name, EngineScript& script,
+                              std::vector<std::string>&, std::vector<std::string>& startKeys) {
         script = h.scripts.at(name);
         startKeys = name == "a" ? planB : std::vector<std::string>{};
     };
     services.sleep = [](int) {};
     RunSearch(Inputs(20, {"a", "b"}), services, h.observer, h.stop);
-    EXPECT_EQ(h.fetcher->requests, (std::vector<std::string>{"http://a/?q=red+fox&from=1", "http://a/?page=2",
-                                                             "http://b/?q=red+fox&from=1",
-                                                             "http://b/?q=red+fox&from=11"}));
+    EXPECT_EQ(
+        h.fetcher->requests,
+        (std::vector<std::string>{"http://a/?q=red+fox&from=1", "http://a/?page=2",
+                                  "http://b/?q=red+fox&from=1", "http://b/?q=red+fox&from=11"}));
 }
 
 TEST(RunDriver, ProgressPositionFormula) {

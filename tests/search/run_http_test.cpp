@@ -20,11 +20,13 @@ using test::TempDir;
 
 // A result page of `count` results numbered from `first`; result n links to site<n>.test,
 // except the ones in `ours`, which link to fox.test.
-std::string ResultPage(int first, int count, std::initializer_list<int> ours, const std::string& tail = "") {
+std::string ResultPage(int first, int count, std::initializer_list<int> ours,
+                       const std::string& tail = "") {
     std::string page = "<html><head><title>results</title></head><body><ol>";
     for (int n = first; n < first + count; ++n) {
         const bool mine = std::find(ours.begin(), ours.end(), n) != ours.end();
-        page += "<li class=\"res\"><a href=\"http://" + (mine ? std::string("www.fox.test") : "site" + std::to_string(n) + ".test") +
+        page += "<li class=\"res\"><a href=\"http://" +
+                (mine ? std::string("www.fox.test") : "site" + std::to_string(n) + ".test") +
                 "/page\">Result " + std::to_string(n) + "</a></li>";
     }
     return page + "</ol>" + tail + "</body></html>";
@@ -55,18 +57,22 @@ protected:
         SetNetwork("HTTPRetryTimes", "2");
     }
 
-    void SetNetwork(const std::string& name, const std::string& value) { settings->Write("Network", name, value); }
+    void SetNetwork(const std::string& name, const std::string& value) {
+        settings->Write("Network", name, value);
+    }
 
     // Records every request's target (path and query, still encoded) as the server saw it.
-    void Route(const std::string& path, std::function<void(const httplib::Request&, httplib::Response&)> answer) {
-        server.Server().Get(path, [this, answer](const httplib::Request& request, httplib::Response& response) {
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                requests.push_back(request.target);
-                cookies.push_back(request.get_header_value("Cookie"));
-            }
-            answer(request, response);
-        });
+    void Route(const std::string& path,
+               std::function<void(const httplib::Request&, httplib::Response&)> answer) {
+        server.Server().Get(
+            path, [this, answer](const httplib::Request& request, httplib::Response& response) {
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    requests.push_back(request.target);
+                    cookies.push_back(request.get_header_value("Cookie"));
+                }
+                answer(request, response);
+            });
     }
 
     void Run(const std::string& term, int depth, const std::vector<std::string>& engines) {
@@ -75,7 +81,8 @@ protected:
         services.makeClient = [this](int32_t& retryLimit) -> std::unique_ptr<PageFetcher> {
             return std::make_unique<HttpClient>(ReadHttpClientConfig(*settings, retryLimit));
         };
-        services.loadScript = [this](const std::string& name, EngineScript& script, std::vector<std::string>& inc,
+        services.loadScript = [this](const std::string& name, EngineScript& script,
+                                     std::vector<std::string>& inc,
                                      std::vector<std::string>& startKeys) {
             script = scripts.at(name);
             inc.clear();
@@ -112,13 +119,16 @@ protected:
 
 TEST_F(RunHttpTest, PagesByBPiecesAndByNextPageLinkRecordRanksAndPages) {
     Route("/paged", [](const httplib::Request& request, httplib::Response& response) {
-        const int first = request.has_param("first") ? std::stoi(request.get_param_value("first")) : 1;
+        const int first =
+            request.has_param("first") ? std::stoi(request.get_param_value("first")) : 1;
         response.set_content(ResultPage(first, 10, {3, 15, 27, 35}), "text/html");
     });
     Route("/linked", [this](const httplib::Request& request, httplib::Response& response) {
         const int page = request.has_param("p") ? std::stoi(request.get_param_value("p")) : 1;
-        const std::string next = "<a href=\"" + server.Url("/linked?p=" + std::to_string(page + 1)) + "\">Next</a>";
-        response.set_content(ResultPage(page * 10 - 9, 10, {12}, page < 3 ? next : ""), "text/html");
+        const std::string next =
+            "<a href=\"" + server.Url("/linked?p=" + std::to_string(page + 1)) + "\">Next</a>";
+        response.set_content(ResultPage(page * 10 - 9, 10, {12}, page < 3 ? next : ""),
+                             "text/html");
     });
     scripts["paged"] = LocalEngine(server, "paged");
     scripts["linked"] = LocalEngine(server, "linked");
@@ -128,9 +138,10 @@ TEST_F(RunHttpTest, PagesByBPiecesAndByNextPageLinkRecordRanksAndPages) {
     startKeyPlanB["linked"] = {"\">Next"};
 
     Run("fish & chips", 25, {"paged", "linked"});
-    EXPECT_EQ(requests, (std::vector<std::string>{"/paged?q=fish+%26+chips", "/paged?q=fish+%26+chips&first=11",
-                                                  "/paged?q=fish+%26+chips&first=21", "/linked?q=fish+%26+chips",
-                                                  "/linked?p=2", "/linked?p=3"}));
+    EXPECT_EQ(requests, (std::vector<std::string>{
+                            "/paged?q=fish+%26+chips", "/paged?q=fish+%26+chips&first=11",
+                            "/paged?q=fish+%26+chips&first=21", "/linked?q=fish+%26+chips",
+                            "/linked?p=2", "/linked?p=3"}));
     EXPECT_EQ(RankPages(), (std::vector<std::pair<int, int>>{{3, 1}, {15, 2}, {27, 3}, {12, 2}}));
     EXPECT_EQ(observer.hits[0].requestUrl, server.Url("/paged?q=fish+%26+chips"));
     EXPECT_EQ(observer.hits[3].requestUrl, server.Url("/linked?p=2"));
@@ -141,13 +152,22 @@ TEST_F(RunHttpTest, FailedPagesAreRetriedAndTheLimitEndsOnlyThatEngine) {
     std::atomic<int> calls{0};
     Route("/flaky", [&](const httplib::Request&, httplib::Response& response) {
         switch (calls++) {
-            case 0: response.status = 500; response.set_content("broken", "text/plain"); break;
-            case 1:  // the connection drops in the middle of the body
-                response.set_content_provider(1000, "text/html", [](size_t, size_t, httplib::DataSink&) { return false; });
+            case 0:
+                response.status = 500;
+                response.set_content("broken", "text/plain");
                 break;
-            case 2: response.set_content("\r\n\r\ntiny", "text/html"); break;
-            case 3: std::this_thread::sleep_for(std::chrono::milliseconds(800)); [[fallthrough]];
-            default: response.set_content(ResultPage(1, 10, {4}), "text/html");
+            case 1:  // the connection drops in the middle of the body
+                response.set_content_provider(
+                    1000, "text/html", [](size_t, size_t, httplib::DataSink&) { return false; });
+                break;
+            case 2:
+                response.set_content("\r\n\r\ntiny", "text/html");
+                break;
+            case 3:
+                std::this_thread::sleep_for(std::chrono::milliseconds(800));
+                [[fallthrough]];
+            default:
+                response.set_content(ResultPage(1, 10, {4}), "text/html");
         }
     });
     Route("/steady", [](const httplib::Request&, httplib::Response& response) {
@@ -161,7 +181,8 @@ TEST_F(RunHttpTest, FailedPagesAreRetriedAndTheLimitEndsOnlyThatEngine) {
     Run("fox", 10, {"flaky", "steady"});
     // 500, dropped, short: the third failure exceeds the limit of 2 on the next iteration.
     EXPECT_EQ(calls.load(), 3);
-    auto next = std::find(observer.captions.begin(), observer.captions.end(), "Working ... 0% steady");
+    auto next =
+        std::find(observer.captions.begin(), observer.captions.end(), "Working ... 0% steady");
     ASSERT_NE(next, observer.captions.end());
     EXPECT_EQ(*std::prev(next), "Error: Minimal data returned");
     EXPECT_EQ(observer.captions[2], "HTTP/1.1 500 Internal Server Error");
@@ -174,7 +195,8 @@ TEST_F(RunHttpTest, FailedPagesAreRetriedAndTheLimitEndsOnlyThatEngine) {
     SetNetwork("HTTPRetryTimes", "4");
     Run("fox", 10, {"flaky"});
     EXPECT_EQ(calls.load(), 5);
-    EXPECT_NE(std::find(observer.captions.begin(), observer.captions.end(), "Read timed out."), observer.captions.end());
+    EXPECT_NE(std::find(observer.captions.begin(), observer.captions.end(), "Read timed out."),
+              observer.captions.end());
     EXPECT_EQ(RankPages(), (std::vector<std::pair<int, int>>{{4, 1}}));
 
     // With a limit of 0 a failed page is not asked for again.
@@ -183,7 +205,8 @@ TEST_F(RunHttpTest, FailedPagesAreRetriedAndTheLimitEndsOnlyThatEngine) {
     SetNetwork("HTTPRetryTimes", "0");
     Run("fox", 10, {"flaky"});
     EXPECT_EQ(calls.load(), 1);
-    EXPECT_NE(std::find(observer.captions.begin(), observer.captions.end(), "Error: HTTP/1.1 500 Internal Server Error"),
+    EXPECT_NE(std::find(observer.captions.begin(), observer.captions.end(),
+                        "Error: HTTP/1.1 500 Internal Server Error"),
               observer.captions.end());
 }
 

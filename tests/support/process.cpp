@@ -19,7 +19,8 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     pid_t pid = fork();
     if (pid == 0) {
         for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
-        if (!freopen(outFile.c_str(), "w", stdout) || !freopen(errFile.c_str(), "w", stderr)) _exit(126);
+        if (!freopen(outFile.c_str(), "w", stdout) || !freopen(errFile.c_str(), "w", stderr))
+            _exit(126);
         if (!freopen("/dev/null", "r", stdin)) _exit(126);
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(program.c_str()));
