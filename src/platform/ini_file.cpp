@@ -10,16 +10,10 @@
 #include <sstream>
 
 #include "errors.h"
+#include "value_text.h"
 
 namespace ks {
 namespace {
-
-std::string Trim(const std::string& text) {
-    size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos) return {};
-    size_t last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
 
 [[noreturn]] void FailFile(const std::filesystem::path& file, const std::string& what) {
     throw SettingsError("Cannot write '" + file.string() + "': " + what);
@@ -34,7 +28,7 @@ IniFile IniFile::Parse(const std::string& text, const std::string& origin) {
     int lineNumber = 0;
     while (std::getline(in, line)) {
         ++lineNumber;
-        std::string trimmed = Trim(line);
+        std::string trimmed = TrimBlanks(line);
         if (trimmed.empty() || trimmed[0] == ';' || trimmed[0] == '#') continue;
         if (trimmed[0] == '[') {
             if (trimmed.back() != ']' || trimmed.size() < 3) {
@@ -55,7 +49,7 @@ IniFile IniFile::Parse(const std::string& text, const std::string& origin) {
         // The value is kept as written, blanks included: a password may begin or end in one.
         std::string value = line.substr(line.find('=') + 1);
         if (!value.empty() && value.back() == '\r') value.pop_back();
-        ini.SetValue(ini.m_groups.back().name, Trim(trimmed.substr(0, eq)), value);
+        ini.SetValue(ini.m_groups.back().name, TrimBlanks(trimmed.substr(0, eq)), value);
     }
     return ini;
 }

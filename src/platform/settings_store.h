@@ -27,17 +27,12 @@ public:
     // Loads the file as it stands; a missing file holds no keys.
     explicit SettingsStore(std::filesystem::path file);
 
-    // Reads the file again, so values written by another process are seen.
-    void Reload();
-
     bool HasKey(const std::string& key) const;
     // Empty text when the key or the value is missing.
     std::string Read(const std::string& key, const std::string& name) const;
     // Writes through to the file at once. Throws SettingsError
     // "Failed to set data for '<name>'" when the key is missing.
     void Write(const std::string& key, const std::string& name, const std::string& value);
-
-    const std::filesystem::path& File() const { return m_file; }
 
 private:
     std::filesystem::path m_file;

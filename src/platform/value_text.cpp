@@ -6,6 +6,13 @@
 
 namespace ks {
 
+std::string TrimBlanks(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return {};
+    const size_t last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
 bool IsTrueText(std::string_view text) {
     if (text.size() != 4) return false;
     static constexpr std::string_view kTrue = "TRUE";

@@ -6,6 +6,9 @@
 
 namespace ks {
 
+// The text without blanks, tabs and carriage returns at either end.
+std::string TrimBlanks(const std::string& text);
+
 // A setting's text counts as true exactly when its upper-case form is "TRUE".
 bool IsTrueText(std::string_view text);
 

@@ -188,14 +188,6 @@ EngineRecord Catalogue::ReadRecord(int64_t rowid) const {
 
 EngineRecord Catalogue::CurrentRecord() const { return ReadRecord(m_currentRow); }
 
-std::vector<EngineRecord> Catalogue::AllRecords() const {
-    SqliteStatement rows(m_db, "SELECT rowid FROM SE3 ORDER BY Name COLLATE NOCASE, Name",
-                         FileContext(m_file));
-    std::vector<EngineRecord> records;
-    while (rows.Step()) records.push_back(ReadRecord(rows.ColumnInteger(0)));
-    return records;
-}
-
 void WriteCatalogue(const std::filesystem::path& file, const std::vector<EngineRecord>& records) {
     std::set<std::string> names;
     for (const EngineRecord& record : records) {

@@ -34,8 +34,6 @@ public:
     Catalogue(const Catalogue&) = delete;
     Catalogue& operator=(const Catalogue&) = delete;
 
-    const std::filesystem::path& File() const { return m_file; }
-
     // The distinct Country values, ordered.
     std::vector<std::string> Countries() const;
     // Names under `country` (every name for "All"), ordered without regard to case.
@@ -54,7 +52,6 @@ public:
 
     // The current record as a whole (for the notes box and the engine link).
     EngineRecord CurrentRecord() const;
-    std::vector<EngineRecord> AllRecords() const;
 
 private:
     // Calls readAll(read) with read(name, kind, field) filling a field from the record's

@@ -13,13 +13,6 @@ namespace {
 constexpr const char* kMemoOpen = "<<<";
 constexpr const char* kMemoClose = ">>>";
 
-std::string Trim(const std::string& text) {
-    size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos) return {};
-    size_t last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
-
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -159,13 +152,13 @@ EngineRecord ParseEngineText(const std::string& text, const std::string& origin)
     while (std::getline(in, line)) {
         ++lineNumber;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::string trimmed = Trim(line);
+        std::string trimmed = TrimBlanks(line);
         if (trimmed.empty() || trimmed[0] == '#') continue;
 
         if (trimmed.size() > 3 && trimmed.compare(trimmed.size() - 3, 3, kMemoOpen) == 0 &&
             trimmed.find('=') == std::string::npos) {
             const int memoLine = lineNumber;
-            FieldSlot& slot = slotFor(Trim(trimmed.substr(0, trimmed.size() - 3)));
+            FieldSlot& slot = slotFor(TrimBlanks(trimmed.substr(0, trimmed.size() - 3)));
             if (slot.kind != FieldKind::Memo)
                 fail("field is not a memo; write it as Field = value");
             std::string memo;
@@ -191,8 +184,8 @@ EngineRecord ParseEngineText(const std::string& text, const std::string& origin)
 
         size_t eq = trimmed.find('=');
         if (eq == std::string::npos) fail("expected 'Field = value' or 'Field <<<'");
-        FieldSlot& slot = slotFor(Trim(trimmed.substr(0, eq)));
-        std::string value = Trim(trimmed.substr(eq + 1));
+        FieldSlot& slot = slotFor(TrimBlanks(trimmed.substr(0, eq)));
+        std::string value = TrimBlanks(trimmed.substr(eq + 1));
         if (!value.empty() && value.front() == '"') {
             std::string unquoted;
             if (std::string error = Unquote(value, unquoted); !error.empty()) fail(error);
