@@ -21,6 +21,7 @@
 #include "scripts/catalogue_text.h"
 #include "search/match.h"
 #include "search/saved_page.h"
+#include "search/text_ops.h"
 #include "support/temp_dir.h"
 
 namespace ks {
@@ -34,7 +35,8 @@ const std::string kShippedCatalogue = std::string(KS_BINARY_DIR) + "/catalogue/S
 struct Era {
     std::string engine;
     long long first = 0, last = 0;
-    std::string script;
+    std::string script;  // file in tests/accuracy/engines
+    std::string name;    // the engine name that file gives its record
 };
 
 std::vector<Era> ReadEras() {
@@ -47,6 +49,8 @@ std::vector<Era> ReadEras() {
         std::istringstream fields(line);
         Era era;
         fields >> era.engine >> era.first >> era.last >> era.script;
+        const std::string file = kEnginesDir + "/" + era.script;
+        era.name = ParseEngineText(test::ReadFile(file), era.script).script.Name;
         eras.push_back(era);
     }
     return eras;
@@ -66,11 +70,6 @@ std::string PathOf(const std::string& url) {
     start = url.find('/', start == std::string::npos ? 0 : start + 3);
     if (start == std::string::npos) return "/";
     return url.substr(start, url.find_first_of("?#", start) - start);
-}
-
-std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
 }
 
 std::string PercentDecode(const std::string& text, bool plusIsBlank) {
@@ -96,15 +95,15 @@ std::string QueryParameter(const std::string& url, const std::string& name) {
 // every item and proves nothing.
 std::string TargetUrl(std::string url) {
     for (int round = 0; round < 3; ++round) {
-        const std::string host = Lower(HostOf(url));
+        const std::string host = TextLower(HostOf(url));
         const std::string path = PathOf(url);
         std::string target;
         const bool google = (host.rfind("google.", 0) == 0 || host.rfind("www.google.", 0) == 0);
         if (google && path == "/url") {
             for (const char* name : {"q", "url"}) {
                 std::string value = QueryParameter(url, name);
-                if (Lower(value).rfind("http://", 0) == 0 ||
-                    Lower(value).rfind("https://", 0) == 0) {
+                if (TextLower(value).rfind("http://", 0) == 0 ||
+                    TextLower(value).rfind("https://", 0) == 0) {
                     target = value;
                     break;
                 }
@@ -125,7 +124,7 @@ std::string TargetUrl(std::string url) {
 
 // Annotated results that cannot be scored honestly, with the reason.
 std::string ExceptionReason(const std::string& page, int rank, const std::string& url) {
-    const std::string host = Lower(HostOf(url));
+    const std::string host = TextLower(HostOf(url));
     const std::string path = PathOf(url);
     if (page == "ecosia-what-does-god-do-to-tratorirs-1590883066") {
         return "ranks start at 2: a spelling box was counted as rank 1";
@@ -232,13 +231,6 @@ void ReportAndCheck(const std::map<std::string, Score>& scores,
     }
 }
 
-std::string EngineNameIn(const std::string& scriptFile) {
-    std::ifstream in(kEnginesDir + "/" + scriptFile);
-    std::stringstream text;
-    text << in.rdbuf();
-    return ParseEngineText(text.str(), scriptFile).script.Name;
-}
-
 TEST(Accuracy, EveryEngineEraKeepsItsRecallAndPrecision) {
     const std::map<std::string, Floor> floors = {
         {"ask-2007.engine", {1.000, 1.000}},         {"ask-2008-2022.engine", {1.000, 0.977}},
@@ -262,7 +254,7 @@ TEST(Accuracy, EveryEngineEraKeepsItsRecallAndPrecision) {
             if (e.engine == page.engine && e.first <= page.timestamp && page.timestamp <= e.last)
                 era = &e;
         ASSERT_NE(era, nullptr) << "no script era for " << page.name;
-        ScorePage(catalogue, EngineNameIn(era->script), page, scores[era->script]);
+        ScorePage(catalogue, era->name, page, scores[era->script]);
     }
     ReportAndCheck(scores, floors);
 }
