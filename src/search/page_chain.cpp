@@ -9,8 +9,10 @@ std::string FetchPageText(SearchRun& run, PageFetcher& fetcher) {
     return PreparePageText(FetchPage(run, fetcher));
 }
 
-void CutPageText(SearchRun& run, const std::string& pageText) {
-    CutResultItems(run, CleanUpPage(pageText));
+PageVerdict CutPageText(SearchRun& run, const std::string& pageText) {
+    const std::string cleaned = CleanUpPage(pageText);
+    CutResultItems(run, cleaned);
+    return JudgeCutPage(run, cleaned);
 }
 
 std::string MemoryPageFetcher::Get(const std::string& /*url*/) {

@@ -1,0 +1,81 @@
+// The page verdicts on saved real result pages: a page its era's script cuts into its
+// hand-checked results is never flagged, and a page cut with another engine's script is
+// flagged as a layout that no longer matches.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+
+#include "accuracy/saved_pages.h"
+
+namespace ks {
+namespace {
+
+// How many pages got each verdict.
+struct Tally {
+    int pages = 0;
+    std::map<Verdict, int> verdicts;
+    void Add(Verdict v) {
+        ++pages;
+        ++verdicts[v];
+    }
+    int Count(Verdict v) const {
+        auto it = verdicts.find(v);
+        return it == verdicts.end() ? 0 : it->second;
+    }
+    void Print(const char* title) const {
+        std::printf("%-34s %5d pages:", title, pages);
+        for (Verdict v :
+             {Verdict::Ok, Verdict::NoResults, Verdict::LayoutChanged, Verdict::Blocked})
+            std::printf(" %s %d", VerdictName(v), Count(v));
+        std::printf("\n");
+    }
+};
+
+// A page is cut well when the script finds result items in it and a search finds at least
+// half its results at their ranks (a page whose marker is missing can still hold the
+// results' hosts somewhere).
+bool CutWell(const test::PageCut& cut) {
+    return cut.items > 0 && cut.expected > 0 && cut.correct * 2 >= cut.expected;
+}
+
+TEST(PageVerdicts, RightScriptsRaiseNoFalseAlarmAndWrongScriptsAreFlagged) {
+    const std::vector<test::Era> eras = test::ReadEras();
+    const std::vector<test::SavedPage> pages = test::LoadSavedPages();
+    ASSERT_FALSE(pages.empty()) << "no saved pages";
+    Catalogue catalogue(test::kAccuracyCatalogue);
+
+    Tally wellCut, poorlyCut, wrong;
+    std::vector<std::string> falseAlarms;
+    for (const test::SavedPage& page : pages) {
+        const test::Era* era = test::EraOf(eras, page);
+        ASSERT_NE(era, nullptr) << "no script era for " << page.name;
+        const test::PageCut right = test::CutSavedRealPage(catalogue, era->name, page);
+        (CutWell(right) ? wellCut : poorlyCut).Add(right.verdict.verdict);
+        if (CutWell(right) && right.verdict.verdict != Verdict::Ok)
+            falseAlarms.push_back(page.name + ": " + VerdictName(right.verdict.verdict) + " (" +
+                                  right.verdict.reason + ")");
+        // Every other engine's scripts, one per era.
+        for (const test::Era& other : eras) {
+            if (other.engine == page.engine) continue;
+            const test::PageCut cut = test::CutSavedRealPage(catalogue, other.name, page);
+            wrong.Add(cut.verdict.verdict);
+        }
+    }
+    std::printf("\n");
+    wellCut.Print("right script, page cut well");
+    poorlyCut.Print("right script, page cut poorly");
+    wrong.Print("another engine's script");
+    for (const std::string& line : falseAlarms) std::printf("false alarm: %s\n", line.c_str());
+
+    EXPECT_GT(wellCut.pages, 100);
+    EXPECT_EQ(wellCut.Count(Verdict::Ok), wellCut.pages);
+    // What the signals reach today, to three places; the rest are pages that another
+    // engine's generic markers (a plain list item, "domain") happen to cut.
+    const double detected = double(wrong.Count(Verdict::LayoutChanged)) / wrong.pages;
+    std::printf("wrong-script pages flagged layout-changed: %.4f\n", detected);
+    EXPECT_GE(detected + 5e-4, 0.935);
+}
+
+}  // namespace
+}  // namespace ks
