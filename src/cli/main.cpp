@@ -22,8 +22,19 @@ constexpr const char* kUsage =
     "                          (rank, page, engine, request URL, date); Ctrl-C stops\n"
     "                          after the page in flight\n"
     "  cut --engine NAME --page FILE [--page-number N] [--rank-start R] [--site S] [--strict]\n"
+    "      [--format plain|json]\n"
     "                          cut a saved result page (plain or .gz) with the engine's\n"
-    "                          script and list its items, or with --site the hits\n"
+    "                          script and list its items, or with --site the hits, and\n"
+    "                          say what the page is: ok, no-results, layout-changed or\n"
+    "                          blocked\n"
+    "  check --engine NAME [--term T]\n"
+    "                          ask the engine for its first result page (for \"weather\"\n"
+    "                          unless T is given) and show the page's verdict, its number\n"
+    "                          of items and the first items\n"
+    "\n"
+    "Exit codes: 0 done, 1 error, 2 bad usage, 3 the run ended but an engine was blocked,\n"
+    "skipped while suspended, no longer matched its script or failed (check: the page was\n"
+    "not ok).\n"
     "\n"
     "Options for every command:\n"
     "  --settings FILE         settings file to use instead of the user's own\n"
@@ -75,6 +86,7 @@ int main(int argc, char** argv) {
         if (command == "countries") return ListCountries(options, context);
         if (command == "search") return ks::SearchCommand(options, context);
         if (command == "cut") return ks::CutCommand(options, context);
+        if (command == "check") return ks::CheckCommand(options, context);
         throw ks::UsageError{"unknown command '" + command + "'"};
     } catch (const ks::UsageError& e) {
         std::cerr << "kestrel-scout-cli: " << e.message << "\n\n" << kUsage;
