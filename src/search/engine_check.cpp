@@ -24,7 +24,8 @@ PageCheck CheckFirstPage(SearchRun& run, PageFetcher& fetcher) {
         return check;
     }
     check.verdict = CutPageText(run, page);
-    check.items = run.resultItems;
+    // A page the markers did not cut is one item only to the run's loop.
+    if (MeasurePage(run, {}).items > 0) check.items = run.resultItems;
     return check;
 }
 

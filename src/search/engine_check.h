@@ -13,7 +13,8 @@ namespace ks {
 struct PageCheck {
     std::string requestUrl;
     PageVerdict verdict;
-    std::vector<std::string> items;  // the items cut from the page, as a run examines them
+    // The items cut from the page as a run examines them; none when no marker was found.
+    std::vector<std::string> items;
 };
 
 // Asks `fetcher` once for the first result page of run.inputs.term with run.script (and
