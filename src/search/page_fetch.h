@@ -26,6 +26,6 @@ std::string FetchPage(SearchRun& run, PageFetcher& fetcher);
 void ClearHighBits(char* data, size_t size);
 
 // Removes LF, CR and tab, then decodes "%2E", "%3A" and "%2F" (upper case only).
-std::string CleanUpPage(const std::string& text);
+std::string CleanUpPage(std::string text);
 
 }  // namespace ks

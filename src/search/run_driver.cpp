@@ -62,7 +62,7 @@ public:
                 continue;
             }
             try {
-                CutPageText(m_run, *page);
+                CutPageText(m_run, std::move(*page));
             } catch (const ScriptFault& fault) {
                 EndOnProblem(EngineProblem::Kind::ScriptFault, fault.what());
                 return;
