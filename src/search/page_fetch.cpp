@@ -30,6 +30,8 @@ void WaitBeforeRequest(SearchRun& run, const SleepFunction& sleep) {
     if (pause > 0) sleep(static_cast<int>(pause));
 }
 
+namespace {
+
 std::string StripLeadingLineBreaks(std::string text) {
     size_t first = text.find_first_not_of("\r\n");
     text.erase(0, first == std::string::npos ? text.size() : first);
@@ -40,6 +42,8 @@ void CheckAnswerLength(const std::string& text) {
     if (text.empty()) throw FetchError("No data returned");
     if (text.size() < 10) throw FetchError("Minimal data returned");
 }
+
+}  // namespace
 
 std::string FetchPage(SearchRun& run, PageFetcher& fetcher) {
     run.userAgent = kUserAgent;
@@ -59,11 +63,6 @@ void ClearHighBits(char* data, size_t size) {
         std::memcpy(data + i, &word, 8);
     }
     for (; i < size; ++i) data[i] = static_cast<char>(static_cast<unsigned char>(data[i]) & 0x7f);
-}
-
-std::string SevenBitText(std::string text) {
-    ClearHighBits(text.data(), text.size());
-    return text;
 }
 
 namespace {
