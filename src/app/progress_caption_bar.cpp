@@ -6,9 +6,7 @@
 
 namespace ks {
 
-ProgressCaptionBar::ProgressCaptionBar(QWidget* parent) : QWidget(parent) {
-    setFixedHeight(15);
-}
+ProgressCaptionBar::ProgressCaptionBar(QWidget* parent) : QWidget(parent) { setFixedHeight(15); }
 
 void ProgressCaptionBar::SetPosition(int position) {
     m_position = std::clamp(position, 0, 100);

@@ -47,8 +47,7 @@ void ResultTableModel::DeleteGridRow(int gridRow) {
 }
 
 bool ResultTableModel::ClickHeader(int column, bool shift) {
-    if (column == ResultRow::Url || column < 0 || column >= columnCount() ||
-        m_grid.RowCount() <= 2)
+    if (column == ResultRow::Url || column < 0 || column >= columnCount() || m_grid.RowCount() <= 2)
         return false;
     auto key = std::find_if(m_sortKeys.begin(), m_sortKeys.end(),
                             [column](const ResultGrid::SortKey& k) { return k.column == column; });

@@ -1,5 +1,7 @@
 #include "app/scout_application.h"
 
+#include <QIcon>
+
 #include "app/error_box.h"
 
 namespace ks {

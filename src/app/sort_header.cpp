@@ -18,9 +18,9 @@ void PaintSortMark(QPainter* painter, const QRect& section, bool ascending, int 
     painter->setPen(Qt::black);
     painter->setBrush(Qt::black);
     const int x = box.left() + 2, mid = box.center().y();
-    const QPolygon arrow = ascending
-                               ? QPolygon({QPoint(x, mid + 3), QPoint(x + 6, mid + 3), QPoint(x + 3, mid - 3)})
-                               : QPolygon({QPoint(x, mid - 3), QPoint(x + 6, mid - 3), QPoint(x + 3, mid + 3)});
+    const QPolygon arrow =
+        ascending ? QPolygon({QPoint(x, mid + 3), QPoint(x + 6, mid + 3), QPoint(x + 3, mid - 3)})
+                  : QPolygon({QPoint(x, mid - 3), QPoint(x + 6, mid - 3), QPoint(x + 3, mid + 3)});
     painter->drawPolygon(arrow);
     QFont font = painter->font();
     font.setPixelSize(std::max(8, box.height() - 3));

@@ -10,10 +10,10 @@ std::filesystem::path InstalledShareFolder() {
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return {};
-    const std::filesystem::path share =
-        exe.parent_path().parent_path() / "share" / "kestrel-scout";
-    return std::filesystem::is_regular_file(share / "KestrelScout.ini", ec) ? share
-                                                                             : std::filesystem::path();
+    const std::filesystem::path share = exe.parent_path().parent_path() / "share" / "kestrel-scout";
+    return std::filesystem::is_regular_file(share / "KestrelScout.ini", ec)
+               ? share
+               : std::filesystem::path();
 }
 
 }  // namespace
