@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "errors.h"
+#include "value_text.h"
 
 namespace ks {
 
@@ -39,6 +40,18 @@ bool SettingsStore::HasKey(const std::string& key) const { return m_ini.HasGroup
 
 std::string SettingsStore::Read(const std::string& key, const std::string& name) const {
     return m_ini.Value(key, name).value_or(std::string());
+}
+
+int32_t SettingsStore::ReadInteger(const std::string& key, const std::string& name) const {
+    try {
+        return TextToInteger(Read(key, name));
+    } catch (const ConversionError& e) {
+        throw ConversionError(std::string(e.what()) + " for " + Describe(key, name));
+    }
+}
+
+std::string SettingsStore::Describe(const std::string& key, const std::string& name) const {
+    return name + " in [" + key + "] of " + m_file.string();
 }
 
 void SettingsStore::Write(const std::string& key, const std::string& name,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -30,6 +31,11 @@ public:
     bool HasKey(const std::string& key) const;
     // Empty text when the key or the value is missing.
     std::string Read(const std::string& key, const std::string& name) const;
+    // The value as a decimal 32-bit integer. Throws ConversionError
+    // "'<text>' is not a valid integer value for <name> in [<key>] of <file>" otherwise.
+    int32_t ReadInteger(const std::string& key, const std::string& name) const;
+    // "<name> in [<key>] of <file>": how messages name a setting.
+    std::string Describe(const std::string& key, const std::string& name) const;
     // Writes through to the file at once. Throws SettingsError
     // "Failed to set data for '<name>'" when the key is missing.
     void Write(const std::string& key, const std::string& name, const std::string& value);

@@ -41,7 +41,12 @@ void PollEngine(SearchRun& run, PageFetcher& client, RunServices& services, RunO
             return;
         }
         if (stop) return;
-        run.requestUrl = BuildRequestUrl(run);
+        try {
+            run.requestUrl = BuildRequestUrl(run);
+        } catch (const ScriptFault& fault) {
+            showCaption(std::string("Error: ") + fault.what());
+            return;
+        }
         if (run.requestUrl.empty()) return;
         WaitBeforeRequest(run, services.sleep);
         ++run.pageNumber;
