@@ -250,8 +250,7 @@ TEST(RunDriver, ScriptNumbersOutOfBoundsEndOnlyThatEngine) {
         EXPECT_EQ(h.fetcher->requests.back(), "http://b/?q=red+fox&from=1");
         if (c.caption.empty()) {
             EXPECT_EQ(h.fetcher->requests.size(), 2u);
-            EXPECT_EQ(h.fetcher->requests.front(),
-                      "http://bad/?q=red+fox&from=1" + h.fetcher->requests.front().substr(28));
+            EXPECT_EQ(h.fetcher->requests.front().rfind("http://bad/?q=red+fox&from=1", 0), 0u);
             EXPECT_EQ(h.fetcher->requests.front().size(), 28u + 1000u);
             continue;
         }
