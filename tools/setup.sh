@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   g++ cmake make pkg-config
   qt6-base-dev libgl-dev
-  libcurl4-openssl-dev libsqlite3-dev libzip-dev zlib1g-dev libsimpleini-dev
+  libcurl4-openssl-dev libsqlite3-dev libzip-dev zlib1g-dev
 )
 case "${1:-}" in
   --tests) packages+=(libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev) ;;

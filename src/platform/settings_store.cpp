@@ -1,6 +1,9 @@
 #include "settings_store.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <iostream>
 
 #include "errors.h"
 #include "value_text.h"
@@ -34,7 +37,15 @@ SettingsStore SettingsStore::OpenOrCreate(const std::filesystem::path& file,
 }
 
 SettingsStore::SettingsStore(std::filesystem::path file)
-    : m_file(std::move(file)), m_ini(IniFile::Load(m_file)) {}
+    : m_file(std::move(file)), m_ini(IniFile::Load(m_file)) {
+    // The file holds the proxy and update passwords.
+    struct stat info {};
+    if (::stat(m_file.c_str(), &info) == 0 && (info.st_mode & 077) != 0 &&
+        ::chmod(m_file.c_str(), 0600) == 0) {
+        std::cerr << "Settings file '" << m_file.string()
+                  << "' was readable by others; it is now readable by its owner only\n";
+    }
+}
 
 bool SettingsStore::HasKey(const std::string& key) const { return m_ini.HasGroup(key); }
 

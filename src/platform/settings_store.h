@@ -25,7 +25,8 @@ public:
     static SettingsStore OpenOrCreate(const std::filesystem::path& file,
                                       const std::filesystem::path& defaultsFile);
 
-    // Loads the file as it stands; a missing file holds no keys.
+    // Loads the file as it stands; a missing file holds no keys. A file that others may
+    // read is made owner-only (0600), with one line on stderr saying so.
     explicit SettingsStore(std::filesystem::path file);
 
     bool HasKey(const std::string& key) const;
