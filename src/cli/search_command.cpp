@@ -61,7 +61,9 @@ public:
         if (m_terminal) Draw();
     }
     void ResultFound(const ResultHit& hit) override { m_writer.Write(hit, m_date); }
-    void EngineStarted(const std::string& name) override { m_engines.push_back({name}); }
+    void EngineStarted(const std::string& name) override {
+        m_engines.push_back({name, "ok", 0, {}});
+    }
     void PageJudged(const std::string&, int32_t page, const PageVerdict& verdict) override {
         EngineStatus& status = m_engines.back();
         if (verdict.verdict == Verdict::NoResults && status.status == "ok")

@@ -9,8 +9,8 @@ std::string FetchPageText(SearchRun& run, PageFetcher& fetcher) {
     return PreparePageText(FetchPage(run, fetcher));
 }
 
-PageVerdict CutPageText(SearchRun& run, const std::string& pageText) {
-    const std::string cleaned = CleanUpPage(pageText);
+PageVerdict CutPageText(SearchRun& run, std::string pageText) {
+    const std::string cleaned = CleanUpPage(std::move(pageText));
     CutResultItems(run, cleaned);
     return JudgeCutPage(run, cleaned);
 }

@@ -18,7 +18,7 @@ std::string FetchPageText(SearchRun& run, PageFetcher& fetcher);
 
 // Cleans the page text up, cuts it into run.resultItems and judges what the page was.
 // Throws ScriptFault.
-PageVerdict CutPageText(SearchRun& run, const std::string& pageText);
+PageVerdict CutPageText(SearchRun& run, std::string pageText);
 
 // Delivers bytes already in memory (a saved page, a page in a benchmark) once, through the
 // same 7-bit filter the client applies while receiving.

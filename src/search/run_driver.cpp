@@ -55,12 +55,17 @@ public:
         while (m_run.inputs.depth >= m_run.nextRank) {
             if (m_run.failCount > m_run.retryLimit) {
                 m_run.failCount = 0;
-                // A failed page was counted back, so the page that failed is the one after it.
-                EndOnProblem(EngineProblem::Kind::FetchFailed, m_caption, m_run.pageNumber + 1);
+                // The failed page was counted back: it is the one after the last page.
+                EndOnProblem(EngineProblem::Kind::FetchFailed, m_run.pageNumber + 1, m_caption);
                 return;
             }
             if (m_stop) return;
-            m_run.requestUrl = BuildRequestUrl(m_run);
+            try {
+                m_run.requestUrl = BuildRequestUrl(m_run);
+            } catch (const ScriptFault& fault) {
+                EndOnProblem(EngineProblem::Kind::ScriptFault, m_run.pageNumber + 1, fault.what());
+                return;
+            }
             if (m_run.requestUrl.empty()) return;
             WaitBeforeRequest(m_run, m_services.sleep);
             if (m_stop) return;
@@ -80,9 +85,9 @@ public:
             }
             PageVerdict verdict;
             try {
-                verdict = CutPageText(m_run, *page);
+                verdict = CutPageText(m_run, std::move(*page));
             } catch (const ScriptFault& fault) {
-                EndOnProblem(EngineProblem::Kind::ScriptFault, fault.what(), m_run.pageNumber);
+                EndOnProblem(EngineProblem::Kind::ScriptFault, m_run.pageNumber, fault.what());
                 return;
             }
             m_observer.PageJudged(m_run.engineName, m_run.pageNumber, verdict);
@@ -91,8 +96,8 @@ public:
                 return;
             }
             if (verdict.verdict == Verdict::LayoutChanged) {
-                EndOnProblem(EngineProblem::Kind::LayoutChanged,
-                             "layout changed (" + verdict.reason + ")", m_run.pageNumber);
+                EndOnProblem(EngineProblem::Kind::LayoutChanged, m_run.pageNumber,
+                             "layout changed (" + verdict.reason + ")");
                 return;
             }
             ExamineResultItems(m_run, [&](const ResultHit& hit) { m_observer.ResultFound(hit); });
@@ -110,7 +115,7 @@ private:
         m_observer.SetCaption(text);
     }
 
-    void EndOnProblem(EngineProblem::Kind kind, const std::string& reason, int32_t page) {
+    void EndOnProblem(EngineProblem::Kind kind, int32_t page, const std::string& reason) {
         const EngineProblem problem{kind, m_run.engineName, page, m_run.requestUrl, reason};
         // The captions a run always had keep their form: "Error: " and the reason.
         const bool alwaysHad =
@@ -126,7 +131,7 @@ private:
             reason +=
                 ": skipped for " + IntegerToText(m_services.suspensions->Minutes()) + " minutes";
         }
-        EndOnProblem(EngineProblem::Kind::Blocked, reason, page);
+        EndOnProblem(EngineProblem::Kind::Blocked, page, reason);
     }
 
     SearchRun& m_run;

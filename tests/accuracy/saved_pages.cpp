@@ -21,13 +21,13 @@
 
 namespace ks::test {
 
+const std::string kSerpDir = std::string(KS_SOURCE_DIR) + "/tests/data/serp";
 const std::string kAccuracyCatalogue =
     std::string(KS_BINARY_DIR) + "/tests/accuracy/catalogue/SE3.DAT";
 const std::string kShippedCatalogue = std::string(KS_BINARY_DIR) + "/catalogue/SE3.DAT";
 
 namespace {
 
-const std::string kSerpDir = std::string(KS_FIXTURES_DIR) + "/serp";
 const std::string kEnginesDir = std::string(KS_SOURCE_DIR) + "/tests/accuracy/engines";
 
 // The host as written in the address: letter case kept, user and port dropped.

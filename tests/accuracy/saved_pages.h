@@ -50,7 +50,9 @@ struct PageCut {
 PageCut CutSavedRealPage(Catalogue& catalogue, const std::string& engineName,
                          const SavedPage& page);
 
-// The test catalogue built from tests/accuracy/engines, and the shipped one.
+// The saved pages' folder, the test catalogue built from tests/accuracy/engines, and the
+// shipped catalogue.
+extern const std::string kSerpDir;
 extern const std::string kAccuracyCatalogue;
 extern const std::string kShippedCatalogue;
 

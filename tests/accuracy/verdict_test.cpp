@@ -42,7 +42,7 @@ bool CutWell(const test::PageCut& cut) {
 TEST(PageVerdicts, RightScriptsRaiseNoFalseAlarmAndWrongScriptsAreFlagged) {
     const std::vector<test::Era> eras = test::ReadEras();
     const std::vector<test::SavedPage> pages = test::LoadSavedPages();
-    ASSERT_FALSE(pages.empty()) << "no saved pages";
+    ASSERT_FALSE(pages.empty()) << "no saved pages in " << test::kSerpDir;
     Catalogue catalogue(test::kAccuracyCatalogue);
 
     Tally wellCut, poorlyCut, wrong;
