@@ -45,7 +45,7 @@ TEST(PageVerdicts, RightScriptsRaiseNoFalseAlarmAndWrongScriptsAreFlagged) {
     ASSERT_FALSE(pages.empty()) << "no saved pages in " << test::kSerpDir;
     Catalogue catalogue(test::kAccuracyCatalogue);
 
-    Tally wellCut, poorlyCut, wrong;
+    Tally wellCut, poorlyCut, wrong, otherEra;
     std::vector<std::string> falseAlarms;
     for (const test::SavedPage& page : pages) {
         const test::Era* era = test::EraOf(eras, page);
@@ -55,17 +55,19 @@ TEST(PageVerdicts, RightScriptsRaiseNoFalseAlarmAndWrongScriptsAreFlagged) {
         if (CutWell(right) && right.verdict.verdict != Verdict::Ok)
             falseAlarms.push_back(page.name + ": " + VerdictName(right.verdict.verdict) + " (" +
                                   right.verdict.reason + ")");
-        // Every other engine's scripts, one per era.
+        // Every other engine's scripts, one per era, and the engine's scripts for its other
+        // eras (which may still cut a page whose layout changed little).
         for (const test::Era& other : eras) {
-            if (other.engine == page.engine) continue;
+            if (&other == era) continue;
             const test::PageCut cut = test::CutSavedRealPage(catalogue, other.name, page);
-            wrong.Add(cut.verdict.verdict);
+            (other.engine == page.engine ? otherEra : wrong).Add(cut.verdict.verdict);
         }
     }
     std::printf("\n");
     wellCut.Print("right script, page cut well");
     poorlyCut.Print("right script, page cut poorly");
     wrong.Print("another engine's script");
+    otherEra.Print("the engine's script of another era");
     for (const std::string& line : falseAlarms) std::printf("false alarm: %s\n", line.c_str());
 
     EXPECT_GT(wellCut.pages, 100);
@@ -75,6 +77,12 @@ TEST(PageVerdicts, RightScriptsRaiseNoFalseAlarmAndWrongScriptsAreFlagged) {
     const double detected = double(wrong.Count(Verdict::LayoutChanged)) / wrong.pages;
     std::printf("wrong-script pages flagged layout-changed: %.4f\n", detected);
     EXPECT_GE(detected + 5e-4, 0.935);
+    // Another era's script of the same engine may still cut a page well (the layout changed
+    // little), so this only keeps what the signals flag today: mostly layout-changed, and
+    // no-results for small early pages and for book searches that link only to the engine.
+    const double otherEraFlagged = 1.0 - double(otherEra.Count(Verdict::Ok)) / otherEra.pages;
+    std::printf("other-era pages flagged: %.4f\n", otherEraFlagged);
+    EXPECT_GE(otherEraFlagged + 5e-4, 0.740);
 }
 
 }  // namespace
