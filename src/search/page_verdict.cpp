@@ -93,28 +93,29 @@ std::string HostOf(const std::string& address) {
 
 std::string HostOfUrl(const std::string& url) { return HostOf(TargetAddress(TextLower(url))); }
 
-// Counts the distinct addresses and hosts away from the engine that the lower-case page
-// links to.
-void CountResultLinks(const std::string& lower, const std::set<std::string>& ownLabels,
+// Counts the distinct addresses and hosts away from the engine that the page links to.
+// Links are found by "href=" and "HREF=" (pages use one or the other), and only the links
+// are lowered: this runs over every page a run fetches.
+void CountResultLinks(const std::string& text, const std::set<std::string>& ownLabels,
                       PageSignals& signals) {
     std::set<std::string> addresses, hosts;
-    for (size_t at = lower.find("href="); at != std::string::npos;
-         at = lower.find("href=", at + 5)) {
-        size_t start = at + 5;
-        const char quote = start < lower.size() ? lower[start] : '\0';
-        size_t end;
-        if (quote == '"' || quote == '\'') {
-            end = lower.find(quote, ++start);
-        } else {
-            end = lower.find_first_of(" >", start);
+    for (const std::string_view attribute : {"href=", "HREF="}) {
+        for (size_t at = text.find(attribute); at != std::string::npos;
+             at = text.find(attribute, at + attribute.size())) {
+            size_t start = at + attribute.size();
+            const char quote = start < text.size() ? text[start] : '\0';
+            const size_t end = quote == '"' || quote == '\'' ? text.find(quote, ++start)
+                                                             : text.find_first_of(" >", start);
+            if (end == std::string::npos) break;
+            std::string link = TextLower(std::string_view(text).substr(start, end - start));
+            if (link.find('%') != std::string::npos)
+                link = TextReplaceAll(TextReplaceAll(link, "%3a", ":"), "%2f", "/");
+            std::string address = TargetAddress(link);
+            std::string host = HostOf(address);
+            if (host.find('.') == std::string::npos || ownLabels.count(OwnerLabel(host))) continue;
+            addresses.insert(std::move(address));
+            hosts.insert(std::move(host));
         }
-        std::string link = lower.substr(start, end == std::string::npos ? 0 : end - start);
-        link = TextReplaceAll(TextReplaceAll(link, "%3a", ":"), "%2f", "/");
-        const std::string address = TargetAddress(link);
-        const std::string host = HostOf(address);
-        if (host.find('.') == std::string::npos || ownLabels.count(OwnerLabel(host))) continue;
-        addresses.insert(address);
-        hosts.insert(host);
     }
     signals.resultLinks = static_cast<int>(addresses.size());
     signals.resultHosts = static_cast<int>(hosts.size());
@@ -159,7 +160,7 @@ PageSignals MeasurePage(const SearchRun& run, const std::string& cleanedText) {
     std::set<std::string> ownLabels;
     for (const std::string& url : {run.script.HomePage, run.requestUrl})
         if (std::string host = HostOfUrl(url); !host.empty()) ownLabels.insert(OwnerLabel(host));
-    CountResultLinks(TextLower(cleanedText), ownLabels, signals);
+    CountResultLinks(cleanedText, ownLabels, signals);
     return signals;
 }
 
