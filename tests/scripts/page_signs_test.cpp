@@ -5,6 +5,7 @@
 
 #include "scripts/catalogue.h"
 #include "scripts/catalogue_text.h"
+#include "support/process.h"
 #include "support/temp_dir.h"
 
 namespace ks {
@@ -68,6 +69,20 @@ TEST(PageSigns, CatalogueSideTableByEngineAndNoneInAnOlderCatalogue) {
     EXPECT_TRUE(older.LoadPageSigns("Kestrel").Empty());
     EXPECT_TRUE(older.Locate("Kestrel"));
     EXPECT_EQ(older.CurrentRecord().script, kestrel.script);
+}
+
+TEST(PageSigns, TheCatalogueBuildKeepsThemInTheSideTableAndTheReadableFile) {
+    test::TempDir dir;
+    test::WriteFile(dir / "kestrel.engine", kEngineText);
+    const auto build = test::RunProcess(
+        KS_BUILD_CATALOGUE, {(dir / "out").string(), (dir / "kestrel.engine").string()});
+    ASSERT_EQ(build.exitCode, 0) << build.err;
+    PageSigns signs;
+    const EngineRecord record = ParseEngineText(kEngineText, "kestrel.engine", &signs);
+    Catalogue catalogue(dir / "out" / "SE3.DAT");
+    EXPECT_EQ(catalogue.LoadPageSigns("Kestrel"), signs);
+    EXPECT_EQ(test::ReadFile(dir / "out" / "SE3.BLB"),
+              FormatEngineText(record) + FormatPageSigns(signs) + "\n");
 }
 
 }  // namespace
