@@ -170,13 +170,18 @@ const Era* EraOf(const std::vector<Era>& eras, const SavedPage& page) {
 }
 
 PageCut CutSavedRealPage(Catalogue& catalogue, const std::string& engineName,
-                         const SavedPage& page) {
+                         const SavedPage& page, bool markersGone) {
     SearchRun run;
     run.nextRank = 1;
     run.pageNumber = 1;
     run.inputs.term = page.query;
     catalogue.LoadEngineScript(engineName, run.script, run.incPlanBLines, run.startKeyPlanBLines);
     run.signs = catalogue.LoadPageSigns(engineName);
+    if (markersGone) {
+        run.script.AIncStart = run.script.BIncStart = "<kestrel-gone-marker>";
+        run.script.AIncEnd = run.script.BIncEnd = "";
+        run.incPlanBLines.clear();
+    }
     PageCut cut;
     cut.verdict = CutSavedPage(run, ReadSavedPage(kSerpDir + "/" + page.name + ".html.gz"));
     cut.items = MeasurePage(run, {}).items;

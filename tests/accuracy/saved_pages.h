@@ -46,9 +46,11 @@ struct PageCut {
 };
 
 // Cuts the page as the cut command does (the query as the search term), searches it for
-// every expected host with Any Match and counts the hits at their expected ranks.
+// every expected host with Any Match and counts the hits at their expected ranks. With
+// `markersGone` the script's result markers are replaced by one no page holds, as when the
+// engine's layout has moved on.
 PageCut CutSavedRealPage(Catalogue& catalogue, const std::string& engineName,
-                         const SavedPage& page);
+                         const SavedPage& page, bool markersGone = false);
 
 // The saved pages' folder, the test catalogue built from tests/accuracy/engines, and the
 // shipped catalogue.
