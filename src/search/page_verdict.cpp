@@ -1,6 +1,8 @@
 #include "search/page_verdict.h"
 
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <string_view>
 
 #include "search/result_extraction.h"
@@ -98,10 +100,18 @@ std::string HostOfUrl(const std::string& url) { return HostOf(TargetAddress(Text
 // are lowered: this runs over every page a run fetches.
 void CountResultLinks(const std::string& text, const std::set<std::string>& ownLabels,
                       PageSignals& signals) {
-    std::set<std::string> addresses, hosts;
+    std::unordered_set<std::string> addresses, hosts;
+    // Pages link to the same few hosts again and again; their owner is worked out once.
+    std::unordered_map<std::string, bool> ownHosts;
+    const char* const data = text.data();
+    auto find = [&](std::string_view attribute, size_t from) {
+        const char* hit =
+            from < text.size() ? FindBytes(data + from, text.size() - from, attribute) : nullptr;
+        return hit ? static_cast<size_t>(hit - data) : std::string::npos;
+    };
     for (const std::string_view attribute : {"href=", "HREF="}) {
-        for (size_t at = text.find(attribute); at != std::string::npos;
-             at = text.find(attribute, at + attribute.size())) {
+        for (size_t at = find(attribute, 0); at != std::string::npos;
+             at = find(attribute, at + attribute.size())) {
             size_t start = at + attribute.size();
             const char quote = start < text.size() ? text[start] : '\0';
             const size_t end = quote == '"' || quote == '\'' ? text.find(quote, ++start)
@@ -112,7 +122,11 @@ void CountResultLinks(const std::string& text, const std::set<std::string>& ownL
                 link = TextReplaceAll(TextReplaceAll(link, "%3a", ":"), "%2f", "/");
             std::string address = TargetAddress(link);
             std::string host = HostOf(address);
-            if (host.find('.') == std::string::npos || ownLabels.count(OwnerLabel(host))) continue;
+            if (host.find('.') == std::string::npos) continue;
+            auto own = ownHosts.find(host);
+            if (own == ownHosts.end())
+                own = ownHosts.emplace(host, ownLabels.count(OwnerLabel(host)) > 0).first;
+            if (own->second) continue;
             addresses.insert(std::move(address));
             hosts.insert(std::move(host));
         }
