@@ -1,0 +1,156 @@
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+#include "search/marker_cut.h"
+#include "search/result_extraction.h"
+#include "search/text_ops.h"
+
+namespace ks {
+
+const std::string kSeparatorLine = std::string("\n") + kItemSeparator;
+
+bool HasSeparatorByte(const std::string& text) {
+    return text.find_first_of(std::string("\n*~\0", 4)) != std::string::npos;
+}
+
+namespace {
+
+// Start positions (0-based) of every occurrence of `pattern` in text[0, end), overlapping
+// ones included.
+std::vector<size_t> Occurrences(const std::string& text, size_t end, const std::string& pattern) {
+    std::vector<size_t> found;
+    if (pattern.empty()) return found;  // an empty marker is never found
+    for (size_t from = 0; from + pattern.size() <= end;) {
+        const void* hit = memmem(text.data() + from, end - from, pattern.data(), pattern.size());
+        if (!hit) break;
+        const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - text.data());
+        found.push_back(at);
+        from = at + 1;
+    }
+    return found;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The spans of `text` that the marker loop replaces by separators, found in one pass over
+// the page. Each marker is searched as the loop does, from the start of the page as it
+// stands, where earlier markers have become separators; as no marker byte can be part of
+// a separator, that is the first occurrence in the original text that overlaps no span
+// already taken. Requires markers free of separator bytes. Only the numbers from `first`
+// on that the page could reach are indexed: every marker taken uses up at least one byte.
+class MarkerIndex {
+public:
+    MarkerIndex(const std::string& text, const MarkerShape& shape, int32_t first)
+        : m_shape(shape), m_first(first) {
+        const size_t end = SearchableLength(text);
+        m_last = static_cast<int64_t>(first) + static_cast<int64_t>(end);
+        if (!shape.numbered) {
+            m_constant.positions = Occurrences(text, end, shape.For(0));
+            return;
+        }
+        if (shape.prefix.empty() && shape.suffix.empty()) {
+            IndexBareNumbers(text, end);
+        } else if (!shape.prefix.empty()) {
+            for (size_t at : Occurrences(text, end, shape.prefix)) {
+                const size_t digits = at + shape.prefix.size();
+                for (size_t stop = digits; stop < end && IsDigit(text[stop]) && stop - digits < 10;
+                     ++stop) {
+                    AddCandidate(text, end, at, digits, stop + 1);
+                }
+            }
+        } else {
+            for (size_t at : Occurrences(text, end, shape.suffix)) {
+                for (size_t start = at; start > 0 && IsDigit(text[start - 1]) && at - start < 10;
+                     --start) {
+                    AddCandidate(text, end, start - 1, start - 1, at);
+                }
+            }
+        }
+        for (auto& [number, list] : m_numbered)
+            std::sort(list.positions.begin(), list.positions.end());
+    }
+
+    // Takes the first free occurrence of the marker for n; false when there is none.
+    bool Take(int32_t n, std::map<size_t, size_t>& spans) {
+        Candidates* list = &m_constant;
+        size_t length = m_shape.For(n).size();
+        if (m_shape.numbered) {
+            auto it = m_numbered.find(n);
+            if (it == m_numbered.end()) return false;
+            list = &it->second;
+        }
+        for (; list->cursor < list->positions.size(); ++list->cursor) {
+            const size_t at = list->positions[list->cursor];
+            auto next = spans.lower_bound(at + length);
+            if (next != spans.begin() && std::prev(next)->second > at)
+                continue;  // overlaps a taken span
+            spans.emplace(at, at + length);
+            ++list->cursor;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    struct Candidates {
+        std::vector<size_t> positions;
+        size_t cursor = 0;
+    };
+
+    // A marker that is the number alone occurs wherever its digits stand, inside longer
+    // runs of digits too: every digit string of up to ten digits is a candidate.
+    void IndexBareNumbers(const std::string& text, size_t end) {
+        for (size_t at = 0; at < end; ++at) {
+            for (size_t stop = at; stop < end && IsDigit(text[stop]) && stop - at < 10; ++stop)
+                AddCandidate(text, end, at, at, stop + 1);
+        }
+    }
+
+    // A marker candidate at `at` whose number is text[digits, digitsEnd).
+    void AddCandidate(const std::string& text, size_t end, size_t at, size_t digits,
+                      size_t digitsEnd) {
+        if (text[digits] == '0' && digitsEnd - digits > 1) return;  // numbers have no leading zeros
+        int64_t value = 0;
+        for (size_t i = digits; i < digitsEnd; ++i) value = value * 10 + (text[i] - '0');
+        if (value < m_first || value > m_last || value > INT32_MAX) return;
+        const size_t markerEnd = digitsEnd + m_shape.suffix.size();
+        if (markerEnd > end || text.compare(digitsEnd, m_shape.suffix.size(), m_shape.suffix) != 0)
+            return;
+        if (m_shape.prefix.size() > digits - at ||
+            text.compare(at, m_shape.prefix.size(), m_shape.prefix) != 0) {
+            return;
+        }
+        m_numbered[static_cast<int32_t>(value)].positions.push_back(at);
+    }
+
+    MarkerShape m_shape;
+    int64_t m_first = 0;
+    int64_t m_last = 0;
+    Candidates m_constant;
+    std::unordered_map<int32_t, Candidates> m_numbered;
+};
+
+}  // namespace
+
+std::string CutAtPlainMarkers(const std::string& text, const MarkerShape& shape, int32_t first,
+                              bool tagFirst) {
+    MarkerIndex index(text, shape, first);
+    std::map<size_t, size_t> spans;
+    for (int32_t u = first; index.Take(u, spans) && u < INT32_MAX; ++u) {
+    }
+    std::string cut;
+    cut.reserve(text.size() + spans.size() * kSeparatorLine.size() + kSeparatorLine.size());
+    if (tagFirst) cut += kSeparatorLine;
+    size_t done = 0;
+    for (const auto& [start, stop] : spans) {
+        cut.append(text, done, start - done).append(kSeparatorLine);
+        done = stop;
+    }
+    cut.append(text, done, std::string::npos);
+    return cut;
+}
+
+}  // namespace ks
