@@ -24,9 +24,9 @@ std::vector<size_t> Occurrences(const std::string& text, size_t end, const std::
     std::vector<size_t> found;
     if (pattern.empty()) return found;  // an empty marker is never found
     for (size_t from = 0; from + pattern.size() <= end;) {
-        const void* hit = memmem(text.data() + from, end - from, pattern.data(), pattern.size());
+        const char* hit = FindBytes(text.data() + from, end - from, pattern);
         if (!hit) break;
-        const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - text.data());
+        const size_t at = static_cast<size_t>(hit - text.data());
         found.push_back(at);
         from = at + 1;
     }
@@ -34,6 +34,47 @@ std::vector<size_t> Occurrences(const std::string& text, size_t end, const std::
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The spans the cut replaces by separators, ordered by start. Markers are nearly always
+// taken in page order, so spans are appended to a vector; a span found in front of the
+// last one moves them all into a tree for the rest of the page. A large page then costs
+// no tree node per result.
+class SpanList {
+public:
+    bool Overlaps(size_t start, size_t stop) const {
+        if (!m_tree.empty()) {
+            auto next = m_tree.lower_bound(stop);
+            return next != m_tree.begin() && std::prev(next)->second > start;
+        }
+        auto next = std::lower_bound(m_ordered.begin(), m_ordered.end(),
+                                     std::pair<size_t, size_t>(stop, 0));
+        return next != m_ordered.begin() && std::prev(next)->second > start;
+    }
+    void Add(size_t start, size_t stop) {
+        if (m_tree.empty() && (m_ordered.empty() || m_ordered.back().first < start)) {
+            m_ordered.emplace_back(start, stop);
+            return;
+        }
+        if (m_tree.empty()) {
+            m_tree.insert(m_ordered.begin(), m_ordered.end());
+            m_ordered.clear();
+        }
+        m_tree.emplace(start, stop);
+    }
+    size_t Size() const { return m_tree.empty() ? m_ordered.size() : m_tree.size(); }
+    template <typename Visit>
+    void ForEach(Visit&& visit) const {
+        if (m_tree.empty()) {
+            for (const auto& [start, stop] : m_ordered) visit(start, stop);
+        } else {
+            for (const auto& [start, stop] : m_tree) visit(start, stop);
+        }
+    }
+
+private:
+    std::vector<std::pair<size_t, size_t>> m_ordered;
+    std::map<size_t, size_t> m_tree;
+};
 
 // The spans of `text` that the marker loop replaces by separators, found in one pass over
 // the page. Each marker is searched as the loop does, from the start of the page as it
@@ -74,7 +115,7 @@ public:
     }
 
     // Takes the first free occurrence of the marker for n; false when there is none.
-    bool Take(int32_t n, std::map<size_t, size_t>& spans) {
+    bool Take(int32_t n, SpanList& spans) {
         Candidates* list = &m_constant;
         size_t length = m_shape.For(n).size();
         if (m_shape.numbered) {
@@ -84,10 +125,8 @@ public:
         }
         for (; list->cursor < list->positions.size(); ++list->cursor) {
             const size_t at = list->positions[list->cursor];
-            auto next = spans.lower_bound(at + length);
-            if (next != spans.begin() && std::prev(next)->second > at)
-                continue;  // overlaps a taken span
-            spans.emplace(at, at + length);
+            if (spans.Overlaps(at, at + length)) continue;
+            spans.Add(at, at + length);
             ++list->cursor;
             return true;
         }
@@ -138,17 +177,17 @@ private:
 std::string CutAtPlainMarkers(const std::string& text, const MarkerShape& shape, int32_t first,
                               bool tagFirst) {
     MarkerIndex index(text, shape, first);
-    std::map<size_t, size_t> spans;
+    SpanList spans;
     for (int32_t u = first; index.Take(u, spans) && u < INT32_MAX; ++u) {
     }
     std::string cut;
-    cut.reserve(text.size() + spans.size() * kSeparatorLine.size() + kSeparatorLine.size());
+    cut.reserve(text.size() + spans.Size() * kSeparatorLine.size() + kSeparatorLine.size());
     if (tagFirst) cut += kSeparatorLine;
     size_t done = 0;
-    for (const auto& [start, stop] : spans) {
+    spans.ForEach([&](size_t start, size_t stop) {
         cut.append(text, done, start - done).append(kSeparatorLine);
         done = stop;
-    }
+    });
     cut.append(text, done, std::string::npos);
     return cut;
 }

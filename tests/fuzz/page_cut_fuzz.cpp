@@ -10,6 +10,7 @@
 #include "scripts/catalogue.h"
 #include "search/http_client.h"
 #include "search/match.h"
+#include "search/page_chain.h"
 #include "search/page_fetch.h"
 #include "search/result_extraction.h"
 #include "search/saved_page.h"
@@ -46,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The literal algorithm copies the page for every marker: small pages only.
     if (page.size() > 2048) return 0;
     SearchRun literal = before;
-    reference::LiteralCutResultItems(
-        literal, CleanUpPage(PreparePageText(StripLeadingLineBreaks(SevenBitText(page)))));
+    MemoryPageFetcher fetcher(page);
+    reference::LiteralCutResultItems(literal, CleanUpPage(FetchPageText(literal, fetcher)));
     if (literal.lastPageText != run.lastPageText || literal.resultItems != run.resultItems)
         std::abort();
     return 0;
