@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "cli/cli_options.h"
+#include "results/result_row.h"
+#include "results/results_file.h"
 
 namespace ks {
 namespace {
@@ -47,8 +49,10 @@ HitWriter::HitWriter(std::ostream& out, const std::string& format) : m_out(out),
         m_out << "rank,page,engine,request_url,date\n";
     } else if (format == "json") {
         m_out << "[";
+    } else if (format == "ks") {
+        m_shortDate = TodayShortDate();
     } else {
-        throw UsageError{"--format takes tsv, csv or json, not '" + format + "'"};
+        throw UsageError{"--format takes tsv, csv, json or ks, not '" + format + "'"};
     }
     m_out.flush();
 }
@@ -60,6 +64,8 @@ void HitWriter::Write(const ResultHit& hit, const std::string& date) {
     } else if (m_format == "csv") {
         m_out << hit.rank << ',' << hit.page << ',' << CsvField(hit.engineName) << ','
               << CsvField(hit.requestUrl) << ',' << CsvField(date) << '\n';
+    } else if (m_format == "ks") {
+        m_grid.AddResultRow(MakeResultRow(hit, m_shortDate));
     } else {
         m_out << (m_first ? "\n" : ",\n") << "  {\"rank\": " << hit.rank
               << ", \"page\": " << hit.page << ", \"engine\": " << JsonString(hit.engineName)
@@ -72,6 +78,7 @@ void HitWriter::Write(const ResultHit& hit, const std::string& date) {
 
 void HitWriter::Finish() {
     if (m_format == "json") m_out << (m_first ? "]\n" : "\n]\n");
+    if (m_format == "ks") m_out << ResultsFileText(m_grid);
     m_out.flush();
 }
 

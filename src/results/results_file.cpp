@@ -1,11 +1,11 @@
 #include "results/results_file.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
-#include <charconv>
 
 #include "platform/errors.h"
+#include "platform/value_text.h"
+#include "results/atomic_file.h"
 
 namespace ks {
 namespace {
@@ -36,12 +36,10 @@ std::string DecodeCell(std::string_view text) {
     return out;
 }
 
-// A decimal integer with leading blanks and a sign; nothing else may follow.
 bool ParseInt(std::string_view text, int& value) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size() && !text.empty();
+    const std::optional<int32_t> number = ReadIntegerText(text);
+    if (number) value = *number;
+    return number.has_value();
 }
 
 [[noreturn]] void Corrupt(const std::string& path) {
@@ -110,13 +108,7 @@ std::string ResultsFileText(const ResultGrid& grid) {
 }
 
 void SaveResultsFile(const ResultGrid& grid, const std::string& path) {
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly)) throw Error("Cannot Create " + path);
-    const std::string text = ResultsFileText(grid);
-    if (file.write(text.data(), static_cast<qint64>(text.size())) !=
-            static_cast<qint64>(text.size()) ||
-        !file.commit())
-        throw Error(file.errorString().toStdString() + ": " + path);
+    WriteFileAtomically(path, ResultsFileText(grid));
 }
 
 void LoadResultsFile(ResultGrid& grid, const std::string& path, const LoadProgress& progress) {

@@ -202,7 +202,7 @@ TEST_F(CliSearch, BadRequestsSayWhatIsWrong) {
          "--depth takes a whole number"},
         {{"--term", "fox", "--site", "fox.test", "--engine", "Local", "--format", "xml"},
          2,
-         "--format takes tsv, csv or json"},
+         "--format takes tsv, csv, json or ks"},
     };
     for (const Case& c : cases) {
         auto result = Search(c.args);
