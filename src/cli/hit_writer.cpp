@@ -1,8 +1,7 @@
 #include "cli/hit_writer.h"
 
-#include <cstdio>
-
 #include "cli/cli_options.h"
+#include "results/export_values.h"
 #include "results/result_row.h"
 #include "results/results_file.h"
 
@@ -21,23 +20,6 @@ std::string TsvField(std::string text) {
     for (char& c : text)
         if (c == '\t' || c == '\r' || c == '\n') c = ' ';
     return text;
-}
-
-std::string JsonString(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
 }
 
 }  // namespace
@@ -68,9 +50,9 @@ void HitWriter::Write(const ResultHit& hit, const std::string& date) {
         m_grid.AddResultRow(MakeResultRow(hit, m_shortDate));
     } else {
         m_out << (m_first ? "\n" : ",\n") << "  {\"rank\": " << hit.rank
-              << ", \"page\": " << hit.page << ", \"engine\": " << JsonString(hit.engineName)
-              << ", \"request_url\": " << JsonString(hit.requestUrl)
-              << ", \"date\": " << JsonString(date) << "}";
+              << ", \"page\": " << hit.page << ", \"engine\": " << JsonQuoted(hit.engineName)
+              << ", \"request_url\": " << JsonQuoted(hit.requestUrl)
+              << ", \"date\": " << JsonQuoted(date) << "}";
     }
     m_first = false;
     m_out.flush();

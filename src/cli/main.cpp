@@ -17,13 +17,19 @@ constexpr const char* kUsage =
     "  engines [--country C]   list the catalogue's engines (all, or those of country C)\n"
     "  countries               list the catalogue's countries\n"
     "  search --term T --site S --engine NAME [--engine NAME ...] [--depth N] [--strict]\n"
-    "         [--format tsv|csv|json] [--output FILE]\n"
+    "         [--format tsv|csv|json|ks] [--output FILE]\n"
     "                          find where site S ranks for term T; one row per hit\n"
-    "                          (rank, page, engine, request URL, date); Ctrl-C stops\n"
-    "                          after the page in flight\n"
+    "                          (rank, page, engine, request URL, date), or with ks a\n"
+    "                          results file for the window; Ctrl-C stops after the\n"
+    "                          page in flight\n"
     "  cut --engine NAME --page FILE [--page-number N] [--rank-start R] [--site S] [--strict]\n"
     "                          cut a saved result page (plain or .gz) with the engine's\n"
     "                          script and list its items, or with --site the hits\n"
+    "  convert --input F.ks [--format csv|json] [--links targets|texts|anchors]\n"
+    "          [--output FILE]\n"
+    "                          turn a results file into CSV or JSON; the three link\n"
+    "                          columns give their targets (default), their texts or\n"
+    "                          the whole anchors\n"
     "\n"
     "Options for every command:\n"
     "  --settings FILE         settings file to use instead of the user's own\n"
@@ -75,6 +81,7 @@ int main(int argc, char** argv) {
         if (command == "countries") return ListCountries(options, context);
         if (command == "search") return ks::SearchCommand(options, context);
         if (command == "cut") return ks::CutCommand(options, context);
+        if (command == "convert") return ks::ConvertCommand(options, context);
         throw ks::UsageError{"unknown command '" + command + "'"};
     } catch (const ks::UsageError& e) {
         std::cerr << "kestrel-scout-cli: " << e.message << "\n\n" << kUsage;

@@ -1,6 +1,7 @@
 #include "results/export_record.h"
 
 #include <QLocale>
+#include <algorithm>
 
 #include "platform/errors.h"
 #include "platform/value_text.h"
@@ -113,6 +114,14 @@ ExportRecord MakeExportRecord(const ResultGrid& grid, int row, ExportMode mode) 
     record.SearchTerm = ExtractByMode(grid.Cell(ResultRow::SearchTerm, row), mode, false);
     record.SearchEngine = ExtractByMode(grid.Cell(ResultRow::SearchEngine, row), mode, false);
     return record;
+}
+
+std::vector<ExportRecord> MakeExportRecords(const ResultGrid& grid, ExportMode mode) {
+    std::vector<ExportRecord> records;
+    records.reserve(static_cast<size_t>(std::max(grid.RowCount() - 1, 0)));
+    for (int row = 1; row < grid.RowCount(); ++row)
+        records.push_back(MakeExportRecord(grid, row, mode));
+    return records;
 }
 
 }  // namespace ks

@@ -36,6 +36,8 @@ void ExportTable::Execute(const char* sql) const {
 }
 
 void ExportTable::Fill(const ResultGrid& grid, ExportMode mode) {
+    // Converted before the table is touched; a bad cell still stops the export there.
+    const std::vector<ExportRecord> records = MakeExportRecords(grid, mode);
     Execute("BEGIN EXCLUSIVE");
     try {
         Execute("DELETE FROM KSExport");
@@ -50,8 +52,7 @@ void ExportTable::Fill(const ResultGrid& grid, ExportMode mode) {
                                "INSERT INTO KSExport (xDate, Rank, Page, URL, SearchTerm, "
                                "SearchEngine) VALUES (?, ?, ?, ?, ?, ?)",
                                m_file);
-        for (int row = 1; row < grid.RowCount(); ++row) {
-            const ExportRecord record = MakeExportRecord(grid, row, mode);
+        for (const ExportRecord& record : records) {
             insert.Reset();
             insert.Bind(1, record.xDate.toString(Qt::ISODate).toStdString());
             insert.Bind(2, int64_t{record.Rank});
