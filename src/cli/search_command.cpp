@@ -9,17 +9,18 @@
 #include "cli/commands.h"
 #include "cli/hit_writer.h"
 #include "results/result_row.h"
-#include "search/run_driver.h"
+#include "search/run_session.h"
 
 namespace ks {
 namespace {
 
-std::atomic<bool> g_stopRequested{false};
+// The run's stop flag, which the signal handler sets.
+std::atomic<bool>* g_stopRequested = nullptr;
 
 // The first Ctrl-C asks the run to stop after the page in flight; a second one ends the
 // program at once, as Ctrl-C normally does.
 void OnInterrupt(int) {
-    if (g_stopRequested.exchange(true)) {
+    if (g_stopRequested->exchange(true)) {
         signal(SIGINT, SIG_DFL);
         raise(SIGINT);
         return;
@@ -107,7 +108,6 @@ int SearchCommand(const CliOptions& options, CliContext& context) {
 
     Catalogue& catalogue = context.OpenCatalogue();
     inputs.engines = SelectEngines(options.Values("engine"), catalogue);
-    SettingsStore& settings = context.Settings();
 
     std::ofstream file;
     if (options.Has("output")) {
@@ -118,22 +118,14 @@ int SearchCommand(const CliOptions& options, CliContext& context) {
                      options.Value("format", "tsv"));
     ConsoleObserver observer(writer);
 
-    RunServices services;
-    services.makeClient = [&settings](int32_t& retryLimit) -> std::unique_ptr<PageFetcher> {
-        return std::make_unique<HttpClient>(ReadHttpClientConfig(settings, retryLimit));
-    };
-    services.loadScript = [&catalogue](const std::string& name, EngineScript& script,
-                                       std::vector<std::string>& inc,
-                                       std::vector<std::string>& startKeys) {
-        catalogue.LoadEngineScript(name, script, inc, startKeys);
-    };
-
     // Ctrl-C acts as Stop: the page in flight is finished and recorded, then the run ends.
+    RunSession& session = context.Session();
+    g_stopRequested = &session.StopFlag();
     struct sigaction action {};
     action.sa_handler = OnInterrupt;
     sigaction(SIGINT, &action, nullptr);
     try {
-        RunSearch(inputs, services, observer, g_stopRequested);
+        session.Run(inputs, observer);
     } catch (...) {
         // The hits found before the error stand, in a complete file.
         observer.Close();
