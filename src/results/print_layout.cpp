@@ -72,6 +72,11 @@ void PrintLayout::PaintRow(QPainter& painter, int row, double top) const {
     painter.setFont(Font(row == 0 ? m_settings.headerFont : m_settings.tableFont));
     painter.setPen(QPen(Qt::black, m_dpi / 96));
     const double padding = m_dpi / 48;
+    if (m_settings.rowBands && row > 0 && row % 2 == 0) {
+        double width = 0;
+        for (double w : m_columnWidths) width += w;
+        painter.fillRect(QRectF(0, top, width, m_rowHeight), QColor(255, 255, 225));
+    }
     double left = 0;
     for (int c = 0; c < m_grid.ColumnCount(); ++c) {
         const QRectF cell(left, top, m_columnWidths[c], m_rowHeight);

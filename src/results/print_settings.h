@@ -25,7 +25,7 @@ struct PrintSettings {
     bool fitToPageWidth = true;
     bool autoSizeColumns = true;
     bool rowBands = false;
-    bool graphics = true;
+    bool graphics = true;  // kept for saved settings; the grid's cells hold no pictures
     std::string jobName;
     // fonts
     PrintFont tableFont;
