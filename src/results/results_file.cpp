@@ -52,7 +52,8 @@ void ApplyCountLine(ResultGrid& grid, std::string_view line, const std::string& 
     if (comma == std::string_view::npos || !ParseInt(line.substr(0, comma), columns) ||
         !ParseInt(line.substr(comma + 1), rows))
         Corrupt(path);
-    if (columns <= 0 || rows <= 0 || columns > kMaxResultsFileColumns || rows > kMaxResultsFileRows)
+    if (columns <= 0 || rows <= 0 || columns > kMaxResultsFileColumns ||
+        rows > kMaxResultsFileRows || int64_t{columns} * rows > kMaxResultsFileCells)
         Corrupt(path);
     grid.Resize(columns, rows);
 }

@@ -12,9 +12,11 @@ namespace ks {
 // and one "column,row,text" line per non-empty cell, header row included, each line ended
 // by CR LF. A cell's line breaks are written as TAB (CR) and BS (LF) so it stays one line.
 
-// Files from elsewhere are untrusted: counts beyond these make the file corrupt.
+// Files from elsewhere are untrusted: counts beyond these make the file corrupt, so that a
+// few bytes cannot make the reader allocate gigabytes of empty cells.
 constexpr int kMaxResultsFileColumns = 64;
 constexpr int kMaxResultsFileRows = 1'000'000;
+constexpr int64_t kMaxResultsFileCells = 6'000'000;
 
 // The file's bytes for `grid`.
 std::string ResultsFileText(const ResultGrid& grid);

@@ -108,6 +108,8 @@ TEST(ResultsFile, BadFilesFailAndLeaveTheGridAsItWas) {
         {"negative.ks", "-6,2\r\n", "File contains no data or corrupt file "},
         {"huge_rows.ks", "6,1000001\r\n", "File contains no data or corrupt file "},
         {"huge_columns.ks", "65,2\r\n", "File contains no data or corrupt file "},
+        {"huge_grid.ks", "64,100000\r\n", "File contains no data or corrupt file "},
+        {"huge_cells.ks", "7,1000000\r\n", "File contains no data or corrupt file "},
         {"overflow.ks", "6,99999999999999999999\r\n", "File contains no data or corrupt file "},
         {"absent.ks", "", "Cannot open file "},
         {"folder.ks", "", "Cannot open file "},
