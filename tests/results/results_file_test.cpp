@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <random>
+
 #include "platform/errors.h"
 #include "sample_grid.h"
 #include "support/temp_dir.h"
@@ -146,6 +148,56 @@ TEST(ResultsFile, StrayLinesAreIgnored) {
                                            "bytes",
                                            8));
     EXPECT_EQ(grid.Cell(0, 0), ResultGridHeader()[0]);
+}
+
+// Files mixing sound lines, stray numbers and random bytes: each loads or fails with one of
+// the file errors, and a loaded grid stays within the file's counts.
+TEST(ResultsFile, RandomFilesLoadOrFailCleanly) {
+    TempDir dir;
+    const std::string path = (dir / "random.ks").string();
+    std::mt19937 random(20261212);
+    const std::vector<std::string> pieces = {"6,3",
+                                             "cw 1,",
+                                             "cw ",
+                                             "0,1,",
+                                             "5,2,",
+                                             "-1,",
+                                             ",",
+                                             "\r\n",
+                                             "\n",
+                                             "\r",
+                                             "\t",
+                                             "\b",
+                                             "99999999999",
+                                             " 2",
+                                             "+",
+                                             "x",
+                                             std::string(1, '\0'),
+                                             "\xff"};
+    int loaded = 0;
+    for (int file = 0; file < 300; ++file) {
+        std::string text;
+        const int count = static_cast<int>(random() % 60);
+        for (int i = 0; i < count; ++i) {
+            if (random() % 4 == 0) {
+                text += static_cast<char>(random() % 256);
+            } else {
+                text += pieces[random() % pieces.size()];
+            }
+        }
+        test::WriteFile(path, text);
+        ResultGrid grid;
+        try {
+            LoadResultsFile(grid, path);
+            ++loaded;
+            EXPECT_GE(grid.RowCount(), 1);
+            EXPECT_LE(grid.ColumnCount(), kMaxResultsFileColumns);
+            EXPECT_EQ(static_cast<int>(grid.ColumnWidths().size()), grid.ColumnCount());
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), "File contains no data or corrupt file " + path);
+        }
+    }
+    EXPECT_GT(loaded, 0);
 }
 
 TEST(ResultsFile, EmptyFirstLineKeepsTheCounts) {
