@@ -32,7 +32,7 @@ constexpr const char* kCountriesHelp =
 
 constexpr const char* kSearchHelp =
     "Usage: kestrel-scout-cli search --term T --site S --engine NAME [--engine NAME ...]\n"
-    "                                [--depth N] [--strict] [--format tsv|csv|json]\n"
+    "                                [--depth N] [--strict] [--format tsv|csv|json|ks]\n"
     "                                [--output FILE]\n"
     "\n"
     "Finds where site S ranks for the search term T on each named engine, one engine\n"
@@ -49,10 +49,11 @@ constexpr const char* kSearchHelp =
     "  --strict                a result counts only when its address is the site itself\n"
     "                          (protocol included); without it (Any Match, the default)\n"
     "                          the site's text anywhere in a result counts as a hit\n"
-    "  --format F              tsv (default), csv (both with a heading row) or json (an\n"
+    "  --format F              tsv (default), csv (both with a heading row), json (an\n"
     "                          object: \"hits\", and \"engines\" with each engine's\n"
     "                          \"status\": ok, no-results, blocked, layout-changed,\n"
-    "                          suspended, failed or script-fault)\n"
+    "                          suspended, failed or script-fault), or ks: a results\n"
+    "                          file the window opens, written when the run ends\n"
     "  --output FILE           write the rows to FILE instead of standard output\n"
     "\n"
     "Captions and a progress bar go to stderr when it is a terminal, and each engine\n"
@@ -98,6 +99,23 @@ constexpr const char* kCheckHelp =
     "  --term T                the search term\n"
     "\n";
 
+constexpr const char* kConvertHelp =
+    "Usage: kestrel-scout-cli convert --input F.ks [--format csv|json]\n"
+    "                                 [--links targets|texts|anchors] [--output FILE]\n"
+    "\n"
+    "Turns a results file (.ks, saved by the window or by `search --format ks`) into CSV\n"
+    "(with a title line) or JSON, one record per result: date, rank, page, URL, search\n"
+    "engine, search term. Dates are read and written in the system's date format.\n"
+    "\n"
+    "  --input F.ks            the results file\n"
+    "  --format F              csv (default) or json\n"
+    "  --links L               what the URL, search engine and search term columns hold:\n"
+    "                          targets (default: the links' addresses), texts (the\n"
+    "                          visible texts) or anchors (the HTML anchors)\n"
+    "  --output FILE           write to FILE (replaced only when complete) instead of\n"
+    "                          standard output\n"
+    "\n";
+
 constexpr const char* kProgramText =
     "Usage: kestrel-scout-cli COMMAND [OPTIONS]\n"
     "\n"
@@ -105,10 +123,11 @@ constexpr const char* kProgramText =
     "  engines [--country C]   list the catalogue's engines (all, or those of country C)\n"
     "  countries               list the catalogue's countries\n"
     "  search --term T --site S --engine NAME [--engine NAME ...] [--depth N] [--strict]\n"
-    "         [--format tsv|csv|json] [--output FILE]\n"
+    "         [--format tsv|csv|json|ks] [--output FILE]\n"
     "                          find where site S ranks for term T; one row per hit\n"
-    "                          (rank, page, engine, request URL, date); Ctrl-C stops\n"
-    "                          after the page in flight\n"
+    "                          (rank, page, engine, request URL, date), or with ks a\n"
+    "                          results file for the window; Ctrl-C stops after the\n"
+    "                          page in flight\n"
     "  cut --engine NAME --page FILE [--page-number N] [--rank-start R] [--site S] [--strict]\n"
     "      [--format plain|json]\n"
     "                          cut a saved result page (plain or .gz) with the engine's\n"
@@ -117,6 +136,9 @@ constexpr const char* kProgramText =
     "  check --engine NAME [--term T]\n"
     "                          ask the engine for its first result page and show its\n"
     "                          verdict and first items\n"
+    "  convert --input F.ks [--format csv|json] [--links targets|texts|anchors]\n"
+    "          [--output FILE]\n"
+    "                          turn a results file into CSV or JSON\n"
     "\n"
     "`kestrel-scout-cli COMMAND --help` shows a command's own options, defaults and limits.\n"
     "\n";
@@ -131,7 +153,7 @@ std::string ProgramUsage() {
 std::optional<std::string> CommandHelp(const std::string& command) {
     static const std::map<std::string, const char*> kHelp = {
         {"engines", kEnginesHelp}, {"countries", kCountriesHelp}, {"search", kSearchHelp},
-        {"cut", kCutHelp},         {"check", kCheckHelp},
+        {"cut", kCutHelp},         {"check", kCheckHelp},         {"convert", kConvertHelp},
     };
     auto it = kHelp.find(command);
     if (it == kHelp.end()) return std::nullopt;

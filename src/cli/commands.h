@@ -13,5 +13,6 @@ inline constexpr int kExitEngineProblems = 3;
 int SearchCommand(const CliOptions& options, CliContext& context);
 int CutCommand(const CliOptions& options, CliContext& context);
 int CheckCommand(const CliOptions& options, CliContext& context);
+int ConvertCommand(const CliOptions& options, CliContext& context);
 
 }  // namespace ks

@@ -2,6 +2,9 @@
 
 #include "cli/cli_options.h"
 #include "cli/cli_text.h"
+#include "results/export_values.h"
+#include "results/result_row.h"
+#include "results/results_file.h"
 
 namespace ks {
 namespace {
@@ -29,8 +32,10 @@ HitWriter::HitWriter(std::ostream& out, const std::string& format) : m_out(out),
         m_out << "rank,page,engine,request_url,date\n";
     } else if (format == "json") {
         m_out << "{\"hits\": [";
+    } else if (format == "ks") {
+        m_shortDate = TodayShortDate();
     } else {
-        throw UsageError{"--format takes tsv, csv or json, not '" + format + "'"};
+        throw UsageError{"--format takes tsv, csv, json or ks, not '" + format + "'"};
     }
     m_out.flush();
 }
@@ -42,11 +47,13 @@ void HitWriter::Write(const ResultHit& hit, const std::string& date) {
     } else if (m_format == "csv") {
         m_out << hit.rank << ',' << hit.page << ',' << CsvField(hit.engineName) << ','
               << CsvField(hit.requestUrl) << ',' << CsvField(date) << '\n';
+    } else if (m_format == "ks") {
+        m_grid.AddResultRow(MakeResultRow(hit, m_shortDate));
     } else {
         m_out << (m_first ? "\n" : ",\n") << "  {\"rank\": " << hit.rank
-              << ", \"page\": " << hit.page << ", \"engine\": " << JsonString(hit.engineName)
-              << ", \"request_url\": " << JsonString(hit.requestUrl)
-              << ", \"date\": " << JsonString(date) << "}";
+              << ", \"page\": " << hit.page << ", \"engine\": " << JsonQuoted(hit.engineName)
+              << ", \"request_url\": " << JsonQuoted(hit.requestUrl)
+              << ", \"date\": " << JsonQuoted(date) << "}";
     }
     m_first = false;
     m_out.flush();
@@ -63,6 +70,7 @@ void HitWriter::Finish(const std::vector<EngineStatus>& engines) {
         }
         m_out << (engines.empty() ? "]}\n" : "\n]}\n");
     }
+    if (m_format == "ks") m_out << ResultsFileText(m_grid);
     m_out.flush();
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "results/result_grid.h"
 #include "search/search_run.h"
 
 namespace ks {
@@ -20,7 +21,9 @@ struct EngineStatus {
 
 // Writes hits as they are found, one row each (rank, page, engine, request URL, date), in
 // "tsv", "csv" (both with a heading row) or "json": an object whose "hits" array of
-// objects is closed by Finish, which adds the "engines" array of their statuses.
+// objects is closed by Finish, which adds the "engines" array of their statuses; "ks"
+// collects the rows of a results grid, dated in the short date format, and writes the
+// results file at Finish.
 class HitWriter {
 public:
     // Throws UsageError for an unknown format.
@@ -32,6 +35,8 @@ private:
     std::ostream& m_out;
     std::string m_format;
     bool m_first = true;
+    ResultGrid m_grid;
+    std::string m_shortDate;
 };
 
 }  // namespace ks
