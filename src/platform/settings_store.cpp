@@ -35,6 +35,8 @@ SettingsStore SettingsStore::OpenOrCreate(const std::filesystem::path& file,
 SettingsStore::SettingsStore(std::filesystem::path file)
     : m_file(std::move(file)), m_ini(IniFile::Load(m_file)) {}
 
+void SettingsStore::Reload() { m_ini = IniFile::Load(m_file); }
+
 bool SettingsStore::HasKey(const std::string& key) const { return m_ini.HasGroup(key); }
 
 std::string SettingsStore::Read(const std::string& key, const std::string& name) const {

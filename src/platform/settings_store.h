@@ -10,6 +10,8 @@ namespace ks {
 // The keys of the settings store.
 inline constexpr const char* kFileLocationsKey = "File Locations";
 inline constexpr const char* kNetworkKey = "Network";
+// The maker's addresses (SupportEmail).
+inline constexpr const char* kMakerKey = "Maker";
 
 // The program's settings: keys ("File Locations", "Network", "MsgShow") holding string
 // values, kept in one INI file with a group per key. A key is opened without being
@@ -26,6 +28,9 @@ public:
 
     // Loads the file as it stands; a missing file holds no keys.
     explicit SettingsStore(std::filesystem::path file);
+
+    // Reads the file again, taking in what changed on disk since it was loaded.
+    void Reload();
 
     bool HasKey(const std::string& key) const;
     // Empty text when the key or the value is missing.
