@@ -8,5 +8,7 @@ namespace ks {
 // Each command returns the process exit code: 0 done, 1 error (thrown), 2 bad usage.
 int SearchCommand(const CliOptions& options, CliContext& context);
 int CutCommand(const CliOptions& options, CliContext& context);
+// Exit code 0 when the scripts are current or were replaced, 1 otherwise.
+int UpdateCommand(const CliOptions& options, CliContext& context);
 
 }  // namespace ks

@@ -1,5 +1,5 @@
-// kestrel-scout-cli: the rank search and the engine catalogue from the command line, on
-// the same core as the window.
+// kestrel-scout-cli: the rank search, the engine catalogue and the script update from the
+// command line, on the same core as the window.
 #include <iostream>
 #include <string>
 #include <vector>
@@ -24,10 +24,15 @@ constexpr const char* kUsage =
     "  cut --engine NAME --page FILE [--page-number N] [--rank-start R] [--site S] [--strict]\n"
     "                          cut a saved result page (plain or .gz) with the engine's\n"
     "                          script and list its items, or with --site the hits\n"
+    "  update [--settings FILE]\n"
+    "                          fetch the engine scripts from the update server into the\n"
+    "                          data folder when they changed there; the log on stdout,\n"
+    "                          progress on stderr; exit 0 when current or replaced\n"
     "\n"
     "Options for every command:\n"
     "  --settings FILE         settings file to use instead of the user's own\n"
     "  --catalogue FILE        engine catalogue (SE3.DAT) instead of the data folder's\n"
+    "                          (not for update, which works on the data folder)\n"
     "  --help                  show this help\n"
     "  --version               show the version\n";
 
@@ -75,6 +80,7 @@ int main(int argc, char** argv) {
         if (command == "countries") return ListCountries(options, context);
         if (command == "search") return ks::SearchCommand(options, context);
         if (command == "cut") return ks::CutCommand(options, context);
+        if (command == "update") return ks::UpdateCommand(options, context);
         throw ks::UsageError{"unknown command '" + command + "'"};
     } catch (const ks::UsageError& e) {
         std::cerr << "kestrel-scout-cli: " << e.message << "\n\n" << kUsage;

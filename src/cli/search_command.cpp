@@ -1,4 +1,3 @@
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,26 +7,12 @@
 
 #include "cli/commands.h"
 #include "cli/hit_writer.h"
+#include "cli/interrupt.h"
 #include "results/result_row.h"
 #include "search/run_driver.h"
 
 namespace ks {
 namespace {
-
-std::atomic<bool> g_stopRequested{false};
-
-// The first Ctrl-C asks the run to stop after the page in flight; a second one ends the
-// program at once, as Ctrl-C normally does.
-void OnInterrupt(int) {
-    if (g_stopRequested.exchange(true)) {
-        signal(SIGINT, SIG_DFL);
-        raise(SIGINT);
-        return;
-    }
-    static const char kNotice[] =
-        "\nStopping after the page in flight (Ctrl-C again to quit at once)\n";
-    [[maybe_unused]] ssize_t written = write(STDERR_FILENO, kNotice, sizeof kNotice - 1);
-}
 
 // Captions and a progress bar on a terminal; elsewhere only the errors, one per line.
 class ConsoleObserver : public RunObserver {
@@ -129,11 +114,10 @@ int SearchCommand(const CliOptions& options, CliContext& context) {
     };
 
     // Ctrl-C acts as Stop: the page in flight is finished and recorded, then the run ends.
-    struct sigaction action {};
-    action.sa_handler = OnInterrupt;
-    sigaction(SIGINT, &action, nullptr);
+    std::atomic<bool>& stop =
+        StopOnInterrupt("\nStopping after the page in flight (Ctrl-C again to quit at once)\n");
     try {
-        RunSearch(inputs, services, observer, g_stopRequested);
+        RunSearch(inputs, services, observer, stop);
     } catch (...) {
         // The hits found before the error stand, in a complete file.
         observer.Close();

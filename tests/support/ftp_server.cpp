@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,6 +35,8 @@ FtpServer::FtpServer(const std::filesystem::path& root, const FtpServerOptions& 
     if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
     m_pid = fork();
     if (m_pid == 0) {
+        // A test that crashes takes its server with it.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         dup2(pipeFds[1], STDOUT_FILENO);
         const int null = open("/dev/null", O_RDWR);
         dup2(null, STDERR_FILENO);
