@@ -157,6 +157,7 @@ TEST_F(UpdateTest, TransferTypeAsTheServerSawIt) {
         const UpdateRecord run = Run();
         const std::vector<std::string> commands = m_server->Commands();
         EXPECT_TRUE(HasInOrder(commands, {"PASS ****", c.type, "SYST"}));
+        EXPECT_EQ(std::count(commands.begin(), commands.end(), "CONNECT"), 1);
         EXPECT_EQ(TypesOfDownloads(commands), (std::vector<std::string>{c.type, c.type, c.type}));
         if (c.type == "TYPE A" && archivesHoldLineFeeds) {
             EXPECT_EQ(run.outcome, UpdateOutcome::Failed);

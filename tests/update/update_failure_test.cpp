@@ -1,4 +1,8 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -43,6 +47,27 @@ TEST_F(UpdateTest, UnreachableServerFails) {
     ASSERT_EQ(run.log.size(), 4u) << testing::PrintToString(run.log);
     EXPECT_GT(run.log[2].size(), std::string("Connect FAILED ").size()) << run.log[2];
     EXPECT_EQ(run.log[3], "Done");
+    ExpectOldCatalogueIntact();
+}
+
+TEST_F(UpdateTest, SilentServerTimesOut) {
+    // Takes the connection (the backlog does) but never greets.
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    socklen_t length = sizeof address;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    SetNetwork("FTPPort", std::to_string(ntohs(address.sin_port)));
+    SetNetwork("FTPReadTimeout", "1000");
+
+    const UpdateRecord run = Run();
+    close(listener);
+    EXPECT_EQ(run.outcome, UpdateOutcome::Failed);
+    ASSERT_EQ(run.log.size(), 4u) << testing::PrintToString(run.log);
+    EXPECT_NE(run.log[2].find("time"), std::string::npos) << run.log[2];
     ExpectOldCatalogueIntact();
 }
 
