@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "search/match.h"
-#include "search/result_extraction.h"
+#include "search/page_chain.h"
 #include "search/run_driver.h"
 
 namespace {
@@ -172,7 +172,8 @@ void BM_PlainCurlLoopWithPageWork(benchmark::State& state) {
             curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
             curl_easy_perform(curl);
             run.nextRank = 1;
-            ks::CutResultItems(run, ks::CleanUpPage(ks::PreparePageText(ks::SevenBitText(body))));
+            ks::MemoryPageFetcher fetcher(body);
+            ks::CutPageText(run, ks::FetchPageText(run, fetcher));
             ks::ExamineResultItems(
                 run, [](const ks::ResultHit& hit) { benchmark::DoNotOptimize(hit.rank); });
         }

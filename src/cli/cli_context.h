@@ -1,26 +1,22 @@
 #pragma once
 
-#include <filesystem>
-#include <memory>
-
 #include "cli/cli_options.h"
-#include "platform/settings_store.h"
-#include "scripts/catalogue.h"
+#include "search/run_session.h"
 
 namespace ks {
 
-// What every command stands on: the settings file and the engine catalogue, from
-// --settings and --catalogue or from the user's own files (created on a first start).
-struct CliContext {
+// What every command stands on: the core's session, on the files of --settings and
+// --catalogue or on the user's own (created on a first start).
+class CliContext {
+public:
     explicit CliContext(const CliOptions& options);
 
-    SettingsStore& Settings();
-    Catalogue& OpenCatalogue();
+    RunSession& Session() { return m_session; }
+    SettingsStore& Settings() { return m_session.Settings(); }
+    Catalogue& OpenCatalogue() { return m_session.OpenCatalogue(); }
 
 private:
-    const CliOptions& m_options;
-    std::unique_ptr<SettingsStore> m_settings;
-    std::unique_ptr<Catalogue> m_catalogue;
+    RunSession m_session;
 };
 
 }  // namespace ks

@@ -8,26 +8,28 @@
 namespace ks {
 namespace {
 
-std::atomic<bool> g_stopRequested{false};
+std::atomic<bool>* g_stopRequested = nullptr;
 const char* g_notice = "";
+size_t g_noticeLength = 0;
 
 void OnInterrupt(int) {
-    if (g_stopRequested.exchange(true)) {
+    if (g_stopRequested->exchange(true)) {
         signal(SIGINT, SIG_DFL);
         raise(SIGINT);
         return;
     }
-    [[maybe_unused]] ssize_t written = write(STDERR_FILENO, g_notice, std::strlen(g_notice));
+    [[maybe_unused]] ssize_t written = write(STDERR_FILENO, g_notice, g_noticeLength);
 }
 
 }  // namespace
 
-std::atomic<bool>& StopOnInterrupt(const char* notice) {
+void StopOnInterrupt(std::atomic<bool>& flag, const char* notice) {
+    g_stopRequested = &flag;
     g_notice = notice;
+    g_noticeLength = std::strlen(notice);
     struct sigaction action {};
     action.sa_handler = OnInterrupt;
     sigaction(SIGINT, &action, nullptr);
-    return g_stopRequested;
 }
 
 }  // namespace ks

@@ -4,8 +4,8 @@
 
 namespace ks {
 
-// Makes the first Ctrl-C set the returned flag and print `notice` on stderr; a second one
-// ends the program at once, as Ctrl-C normally does.
-std::atomic<bool>& StopOnInterrupt(const char* notice);
+// Makes the first Ctrl-C set `flag` and print `notice` on stderr; a second one ends the
+// program at once, as Ctrl-C normally does. `flag` must live until the program ends.
+void StopOnInterrupt(std::atomic<bool>& flag, const char* notice);
 
 }  // namespace ks

@@ -9,7 +9,7 @@
 #include "cli/hit_writer.h"
 #include "cli/interrupt.h"
 #include "results/result_row.h"
-#include "search/run_driver.h"
+#include "search/run_session.h"
 
 namespace ks {
 namespace {
@@ -92,7 +92,6 @@ int SearchCommand(const CliOptions& options, CliContext& context) {
 
     Catalogue& catalogue = context.OpenCatalogue();
     inputs.engines = SelectEngines(options.Values("engine"), catalogue);
-    SettingsStore& settings = context.Settings();
 
     std::ofstream file;
     if (options.Has("output")) {
@@ -103,21 +102,12 @@ int SearchCommand(const CliOptions& options, CliContext& context) {
                      options.Value("format", "tsv"));
     ConsoleObserver observer(writer);
 
-    RunServices services;
-    services.makeClient = [&settings](int32_t& retryLimit) -> std::unique_ptr<PageFetcher> {
-        return std::make_unique<HttpClient>(ReadHttpClientConfig(settings, retryLimit));
-    };
-    services.loadScript = [&catalogue](const std::string& name, EngineScript& script,
-                                       std::vector<std::string>& inc,
-                                       std::vector<std::string>& startKeys) {
-        catalogue.LoadEngineScript(name, script, inc, startKeys);
-    };
-
     // Ctrl-C acts as Stop: the page in flight is finished and recorded, then the run ends.
-    std::atomic<bool>& stop =
-        StopOnInterrupt("\nStopping after the page in flight (Ctrl-C again to quit at once)\n");
+    RunSession& session = context.Session();
+    StopOnInterrupt(session.StopFlag(),
+                    "\nStopping after the page in flight (Ctrl-C again to quit at once)\n");
     try {
-        RunSearch(inputs, services, observer, stop);
+        session.Run(inputs, observer);
     } catch (...) {
         // The hits found before the error stand, in a complete file.
         observer.Close();

@@ -4,7 +4,6 @@
 
 #include "cli/commands.h"
 #include "cli/interrupt.h"
-#include "platform/folder_settings.h"
 #include "update/script_update.h"
 
 namespace ks {
@@ -45,10 +44,10 @@ private:
 int UpdateCommand(const CliOptions& options, CliContext& context) {
     options.AllowOnly({"settings"});
     SettingsStore& settings = context.Settings();
-    const FolderSettings folders = ResolveFolderSettings(settings, SystemFolderDefaults());
+    const FolderSettings folders = context.Session().Folders();
     ConsoleUpdateObserver observer;
-    const std::atomic<bool>& cancel =
-        StopOnInterrupt("\nStopping the update (Ctrl-C again to quit at once)\n");
+    static std::atomic<bool> cancel{false};
+    StopOnInterrupt(cancel, "\nStopping the update (Ctrl-C again to quit at once)\n");
     const UpdateOutcome outcome = RunScriptUpdate(settings, folders.DataFolder, observer, cancel);
     return outcome == UpdateOutcome::Current || outcome == UpdateOutcome::Replaced ? 0 : 1;
 }

@@ -10,8 +10,10 @@ namespace ks {
 // The keys of the settings store.
 inline constexpr const char* kFileLocationsKey = "File Locations";
 inline constexpr const char* kNetworkKey = "Network";
-// The maker's addresses (SupportEmail).
-inline constexpr const char* kMakerKey = "Maker";
+inline constexpr const char* kMsgShowKey = "MsgShow";
+// The maker's web pages that the window's Help menu and about box open, and its support
+// e-mail address (SupportEmail).
+inline constexpr const char* kWebPagesKey = "Web Pages";
 
 // The program's settings: keys ("File Locations", "Network", "MsgShow") holding string
 // values, kept in one INI file with a group per key. A key is opened without being

@@ -22,15 +22,10 @@ void WaitBeforeRequest(SearchRun& run, const SleepFunction& sleep);
 // fewer than 10 characters ("Minimal data returned").
 std::string FetchPage(SearchRun& run, PageFetcher& fetcher);
 
-// The checks a fetched body goes through, also applied to saved pages.
-std::string StripLeadingLineBreaks(std::string text);
-void CheckAnswerLength(const std::string& text);
-
 // Clears the high bit of every byte, as the client does while receiving.
 void ClearHighBits(char* data, size_t size);
-std::string SevenBitText(std::string text);
 
 // Removes LF, CR and tab, then decodes "%2E", "%3A" and "%2F" (upper case only).
-std::string CleanUpPage(const std::string& text);
+std::string CleanUpPage(std::string text);
 
 }  // namespace ks

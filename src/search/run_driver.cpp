@@ -5,6 +5,7 @@
 
 #include "platform/value_text.h"
 #include "search/match.h"
+#include "search/page_chain.h"
 #include "search/query_builder.h"
 #include "search/result_extraction.h"
 #include "search/text_ops.h"
@@ -17,7 +18,7 @@ namespace {
 std::optional<std::string> FetchPreparedPage(SearchRun& run, PageFetcher& client,
                                              std::string& failure) {
     try {
-        std::string page = PreparePageText(FetchPage(run, client));
+        std::string page = FetchPageText(run, client);
         run.failCount = 0;
         return page;
     } catch (const FetchError& error) {
@@ -28,45 +29,74 @@ std::optional<std::string> FetchPreparedPage(SearchRun& run, PageFetcher& client
     }
 }
 
-void PollEngine(SearchRun& run, PageFetcher& client, RunServices& services, RunObserver& observer,
-                const std::atomic<bool>& stop, std::string& caption) {
-    auto showCaption = [&](const std::string& text) {
-        caption = text;
-        observer.SetCaption(text);
-    };
-    while (run.inputs.depth >= run.nextRank) {
-        if (run.failCount > run.retryLimit) {
-            run.failCount = 0;
-            showCaption("Error: " + caption);
-            return;
-        }
-        if (stop) return;
-        run.requestUrl = BuildRequestUrl(run);
-        if (run.requestUrl.empty()) return;
-        WaitBeforeRequest(run, services.sleep);
-        ++run.pageNumber;
+// One engine's turn: the pages of the engine, each through the page chain and the match.
+class EngineTurn {
+public:
+    EngineTurn(SearchRun& run, PageFetcher& client, RunServices& services, RunObserver& observer,
+               const std::atomic<bool>& stop, std::string& caption)
+        : m_run(run),
+          m_client(client),
+          m_services(services),
+          m_observer(observer),
+          m_stop(stop),
+          m_caption(caption) {}
 
-        std::string failure;
-        std::optional<std::string> page = FetchPreparedPage(run, client, failure);
-        if (!page) {
-            showCaption(failure);
-            continue;
-        }
+    void PollPages() {
+        while (m_run.inputs.depth >= m_run.nextRank) {
+            if (m_run.failCount > m_run.retryLimit) {
+                m_run.failCount = 0;
+                EndOnProblem(EngineProblem::Kind::FetchFailed, m_caption);
+                return;
+            }
+            if (m_stop) return;
+            m_run.requestUrl = BuildRequestUrl(m_run);
+            if (m_run.requestUrl.empty()) return;
+            WaitBeforeRequest(m_run, m_services.sleep);
+            if (m_stop) return;
+            ++m_run.pageNumber;
 
-        try {
-            CutResultItems(run, CleanUpPage(*page));
-        } catch (const ScriptFault& fault) {
-            showCaption(std::string("Error: ") + fault.what());
-            return;
+            std::string failure;
+            std::optional<std::string> page = FetchPreparedPage(m_run, m_client, failure);
+            if (!page) {
+                ShowCaption(failure);
+                continue;
+            }
+            try {
+                CutPageText(m_run, std::move(*page));
+            } catch (const ScriptFault& fault) {
+                EndOnProblem(EngineProblem::Kind::ScriptFault, fault.what());
+                return;
+            }
+            ExamineResultItems(m_run, [&](const ResultHit& hit) { m_observer.ResultFound(hit); });
+            const int position =
+                ProgressPosition(m_run.script.APageLength, m_run.inputs.depth, m_run.pageNumber);
+            m_observer.SetProgress(position);
+            ShowCaption(IntegerToText(position) + "% " + m_run.engineName);
+            m_observer.PageDone();
         }
-        ExamineResultItems(run, [&](const ResultHit& hit) { observer.ResultFound(hit); });
-        const int position =
-            ProgressPosition(run.script.APageLength, run.inputs.depth, run.pageNumber);
-        observer.SetProgress(position);
-        showCaption(IntegerToText(position) + "% " + run.engineName);
-        observer.PageDone();
     }
-}
+
+private:
+    void ShowCaption(const std::string& text) {
+        m_caption = text;
+        m_observer.SetCaption(text);
+    }
+
+    void EndOnProblem(EngineProblem::Kind kind, const std::string& reason) {
+        ShowCaption("Error: " + reason);
+        // A failed page was counted back, so the page that failed is the one after it.
+        const int32_t page =
+            kind == EngineProblem::Kind::FetchFailed ? m_run.pageNumber + 1 : m_run.pageNumber;
+        m_observer.EngineFailed({kind, m_run.engineName, page, m_run.requestUrl, reason});
+    }
+
+    SearchRun& m_run;
+    PageFetcher& m_client;
+    RunServices& m_services;
+    RunObserver& m_observer;
+    const std::atomic<bool>& m_stop;
+    std::string& m_caption;
+};
 
 }  // namespace
 
@@ -99,7 +129,7 @@ void RunSearch(const SearchInputs& inputs, RunServices& services, RunObserver& o
         run.pageNumber = 0;
         run.connectedTerm =
             TextReplaceAll(EncodeQueryTerm(inputs.term), " ", run.script.WordConnector);
-        PollEngine(run, *client, services, observer, stop, caption);
+        EngineTurn(run, *client, services, observer, stop, caption).PollPages();
         observer.SetProgress(100);
         observer.EngineEnded(name);
     }

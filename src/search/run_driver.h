@@ -12,6 +12,19 @@
 
 namespace ks {
 
+// Why an engine's turn ended before its depth or its last page.
+struct EngineProblem {
+    enum class Kind {
+        FetchFailed,  // the page failed more often than the retry limit allows
+        ScriptFault,  // the script cannot cut the page
+    };
+    Kind kind = Kind::FetchFailed;
+    std::string engine;
+    int32_t page = 0;
+    std::string requestUrl;
+    std::string reason;
+};
+
 // What a run reports, in the order it happens. Called on the thread that runs it.
 class RunObserver {
 public:
@@ -23,6 +36,9 @@ public:
     virtual void EngineStarted(const std::string& /*name*/) {}
     // After each processed page: the moment to repaint.
     virtual void PageDone() {}
+    // Before EngineEnded, when the engine's turn ends on a problem; the caption has
+    // already told the user.
+    virtual void EngineFailed(const EngineProblem& /*problem*/) {}
     virtual void EngineEnded(const std::string& /*name*/) {}
 };
 
@@ -45,7 +61,8 @@ int ProgressPosition(int32_t pageLength, int32_t depth, int32_t pageNumber);
 
 // Polls each engine of `inputs` in order, page by page, until the depth is reached, the
 // engine has no further page, its page failed more often than the retry limit, or `stop`
-// is set (noticed before each request; the page in flight is still processed). Every hit
+// is set (noticed before each request and after the delay in front of it; the page in
+// flight is still processed). Every hit
 // goes to the observer. An error outside the page fetch (settings, script loading)
 // abandons the run by throwing; the hits reported so far stand.
 void RunSearch(const SearchInputs& inputs, RunServices& services, RunObserver& observer,

@@ -2,8 +2,7 @@
 
 #include <zlib.h>
 
-#include "search/page_fetch.h"
-#include "search/result_extraction.h"
+#include "search/page_chain.h"
 
 namespace ks {
 
@@ -22,10 +21,9 @@ std::string ReadSavedPage(const std::filesystem::path& file) {
     return bytes;
 }
 
-void CutSavedPage(SearchRun& run, const std::string& pageBytes) {
-    std::string text = StripLeadingLineBreaks(SevenBitText(pageBytes));
-    CheckAnswerLength(text);
-    CutResultItems(run, CleanUpPage(PreparePageText(std::move(text))));
+void CutSavedPage(SearchRun& run, std::string pageBytes) {
+    MemoryPageFetcher fetcher(std::move(pageBytes));
+    CutPageText(run, FetchPageText(run, fetcher));
 }
 
 }  // namespace ks

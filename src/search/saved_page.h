@@ -11,9 +11,8 @@ namespace ks {
 // file when it cannot be read.
 std::string ReadSavedPage(const std::filesystem::path& file);
 
-// Cuts a saved page into run.resultItems as if it had just been fetched: the client's
-// 7-bit filter, the leading line-break strip and length check (FetchError), the page's
-// end fixed, the clean-up and the cut with run.nextRank and run.pageNumber.
-void CutSavedPage(SearchRun& run, const std::string& pageBytes);
+// Cuts a saved page into run.resultItems through the chain a fetched page goes through,
+// with run.nextRank and run.pageNumber. Throws FetchError or ScriptFault as a run would.
+void CutSavedPage(SearchRun& run, std::string pageBytes);
 
 }  // namespace ks

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace ks {
+
+// The help topic of the main window.
+inline constexpr int kMainHelpTopic = 5;
+
+// Opens the shipped HTML page of help topic `topic` in the desktop's browser; an unknown
+// topic opens the main page.
+void OpenHelpTopic(int topic);
+
+}  // namespace ks

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/folder_settings.h"
+#include "search/run_session.h"
+
+class QAction;
+class QDialog;
+class QMenu;
+class QCheckBox;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+
+namespace ks {
+
+class BottomPanel;
+class Catalogue;
+class EnginePane;
+class HistoryCombo;
+class ProgressCaptionBar;
+class ResultTableModel;
+class ResultView;
+struct ResultHit;
+
+// The program's main window: the engine pane on the left; the inputs, the progress bar
+// and the results grid on the right; the engine notes and the hint banner across the
+// bottom. A run goes on a worker thread; what it reports arrives here as queued calls, in
+// order, so the window answers throughout.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // Resolves the folder settings (writing defaults back; throws when they cannot be
+    // written) and reads the window placement from FORM.INI.
+    explicit MainWindow(SessionFiles files = {}, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    RunSession& Session() { return *m_session; }
+    const FolderSettings& Folders() const { return m_folders; }
+    ResultTableModel& Results() { return *m_results; }
+    ResultView& Grid() { return *m_grid; }
+    EnginePane& Engines() { return *m_enginePane; }
+    ProgressCaptionBar& Progress() { return *m_progress; }
+    BottomPanel& Bottom() { return *m_bottom; }
+    bool Running() const { return m_running; }
+    std::filesystem::path FormIniFile() const;
+
+    // The Go rule, then the focused engine's link and notes.
+    void UpdateEngineSelection();
+    // Enables the commands that need results exactly when the grid holds one.
+    void UpdateResultCommands();
+    void FillEngineList();
+    void SetBusy(bool busy);
+
+public slots:
+    void JvXPButton1Click();  // Go
+    void JvXPButton2Click();  // Stop
+    void JvXPButton3Click();  // Update Scripts...
+    void Open2Click();
+    void Save2Click();
+    void ClearResults2Click();
+    void Export2Click();
+    void Print2Click();
+    void Preview2Click();
+    void PageSetup2Click();
+    void Help1Click();
+    void Tutorials1Click();
+    void Support1Click();
+    void About1Click();
+    void DemoClick();
+
+signals:
+    // The run has ended and the window is idle again.
+    void RunFinished();
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    friend class WindowRunObserver;
+
+    QWidget* BuildInputPanel();
+    void BuildLayout();
+    void BuildMenus();
+    QAction* AddFileCommand(QMenu* menu, const QString& caption, const QKeySequence& shortcut,
+                            void (MainWindow::*handler)());
+    void FormShow();
+    void RestorePlacement();
+    void SavePersistentState();
+    void OpenWebPage(const char* settingName);
+    // Runs `dialog` modally with the banner detached.
+    void ShowModal(QDialog& dialog);
+
+    // Called on the window's thread, in the order the run reported them.
+    void RunCaption(const std::string& caption);
+    void RunProgress(int position);
+    void RunResult(const ResultHit& hit);
+    void RunEnded(const std::string& error);
+    void FinishRun();
+    void RestoreCursor();
+
+    std::unique_ptr<RunSession> m_session;
+    FolderSettings m_folders;
+    Catalogue* m_catalogue = nullptr;  // the session's, from the first show to the close
+    bool m_shown = false;
+    bool m_bannerAttached = true;
+    bool m_running = false;
+    bool m_busyCursor = false;
+    bool m_restoreMaximized = false;
+    std::thread m_worker;
+
+    EnginePane* m_enginePane = nullptr;
+    HistoryCombo* m_termBox = nullptr;
+    HistoryCombo* m_urlBox = nullptr;
+    QSpinBox* m_depthBox = nullptr;
+    QCheckBox* m_anyMatch = nullptr;
+    QPushButton* m_goButton = nullptr;
+    QPushButton* m_stopButton = nullptr;
+    QPushButton* m_updateScriptsButton = nullptr;
+    ProgressCaptionBar* m_progress = nullptr;
+    ResultTableModel* m_results = nullptr;
+    ResultView* m_grid = nullptr;
+    QPlainTextEdit* m_notes = nullptr;
+    BottomPanel* m_bottom = nullptr;
+
+    QAction* m_open = nullptr;
+    QAction* m_save = nullptr;
+    QAction* m_clearResults = nullptr;
+    QAction* m_export = nullptr;
+    QAction* m_print = nullptr;
+    QAction* m_preview = nullptr;
+    QAction* m_pageSetup = nullptr;
+};
+
+}  // namespace ks

@@ -1,0 +1,149 @@
+// The main window's menus and shell commands: help, web pages, the about box, and the
+// file commands.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeySequence>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include "app/about_box.h"
+#include "app/bottom_panel.h"
+#include "app/engine_pane.h"
+#include "app/help_pages.h"
+#include "app/history_combo.h"
+#include "app/link_opener.h"
+#include "app/main_window.h"
+#include "app/result_table_model.h"
+
+namespace ks {
+namespace {
+
+// A command whose dialog is not part of this build yet stays visible but disabled; the
+// busy state and the results rule leave it alone.
+constexpr const char* kPending = "pending";
+
+void MarkPending(QAction* action, const QString& reason) {
+    action->setProperty(kPending, true);
+    action->setEnabled(false);
+    action->setStatusTip(reason);
+}
+
+void EnableCommand(QAction* action, bool enabled) {
+    if (!action->property(kPending).toBool()) action->setEnabled(enabled);
+}
+
+}  // namespace
+
+QAction* MainWindow::AddFileCommand(QMenu* menu, const QString& caption,
+                                    const QKeySequence& shortcut, void (MainWindow::*handler)()) {
+    QAction* action = menu->addAction(caption);
+    action->setShortcut(shortcut);
+    connect(action, &QAction::triggered, this, handler);
+    return action;
+}
+
+void MainWindow::BuildMenus() {
+    QMenu* file = menuBar()->addMenu("&File");
+    m_open = AddFileCommand(file, "&Open Results...", QKeySequence(Qt::CTRL | Qt::Key_O),
+                            &MainWindow::Open2Click);
+    m_save = AddFileCommand(file, "&Save Results...", QKeySequence(Qt::CTRL | Qt::Key_S),
+                            &MainWindow::Save2Click);
+    m_clearResults = AddFileCommand(file, "&Clear Results...", QKeySequence(Qt::CTRL | Qt::Key_C),
+                                    &MainWindow::ClearResults2Click);
+    file->addSeparator();
+    m_export = AddFileCommand(file, "E&xport...", QKeySequence(Qt::CTRL | Qt::Key_X),
+                              &MainWindow::Export2Click);
+    file->addSeparator();
+    m_print = AddFileCommand(file, "&Print", QKeySequence(Qt::CTRL | Qt::Key_P),
+                             &MainWindow::Print2Click);
+    m_preview = AddFileCommand(file, "Pre&view...", QKeySequence(Qt::CTRL | Qt::Key_V),
+                               &MainWindow::Preview2Click);
+    m_pageSetup = AddFileCommand(file, "Pa&ge Setup...", QKeySequence(Qt::CTRL | Qt::Key_G),
+                                 &MainWindow::PageSetup2Click);
+    file->addSeparator();
+    QAction* exit = file->addAction("E&xit");
+    exit->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    const QString notYet = "%1 is not available in this version of Kestrel Scout yet.";
+    MarkPending(m_open, notYet.arg("Opening results files"));
+    MarkPending(m_save, notYet.arg("Saving results files"));
+    MarkPending(m_export, notYet.arg("Export"));
+    MarkPending(m_print, notYet.arg("Printing"));
+    MarkPending(m_preview, notYet.arg("Print preview"));
+    MarkPending(m_pageSetup, notYet.arg("Page setup"));
+    m_updateScriptsButton->setProperty(kPending, true);
+    m_updateScriptsButton->setEnabled(false);
+    m_updateScriptsButton->setStatusTip(notYet.arg("The script update"));
+
+    QMenu* help = menuBar()->addMenu("&Help");
+    AddFileCommand(help, "&Help...", QKeySequence(Qt::Key_F1), &MainWindow::Help1Click);
+    AddFileCommand(help, "&Tutorials...", {}, &MainWindow::Tutorials1Click);
+    AddFileCommand(help, "&Support...", {}, &MainWindow::Support1Click);
+    help->addSeparator();
+    AddFileCommand(help, "&About...", {}, &MainWindow::About1Click);
+}
+
+void MainWindow::UpdateResultCommands() {
+    const bool holds = m_results->HoldsResult();
+    for (QAction* action : {m_clearResults, m_save, m_print, m_pageSetup, m_preview, m_export})
+        EnableCommand(action, holds);
+}
+
+void MainWindow::SetBusy(bool busy) {
+    for (QWidget* control :
+         {static_cast<QWidget*>(m_enginePane->CountryFilter()),
+          static_cast<QWidget*>(m_enginePane->EngineList()), static_cast<QWidget*>(m_termBox),
+          static_cast<QWidget*>(m_urlBox), static_cast<QWidget*>(m_depthBox),
+          static_cast<QWidget*>(m_anyMatch), static_cast<QWidget*>(m_goButton),
+          static_cast<QWidget*>(m_bottom->CloseButton())})
+        control->setEnabled(!busy);
+    if (!m_updateScriptsButton->property(kPending).toBool())
+        m_updateScriptsButton->setEnabled(!busy);
+    for (QAction* action :
+         {m_open, m_save, m_clearResults, m_export, m_print, m_preview, m_pageSetup})
+        EnableCommand(action, !busy);
+}
+
+void MainWindow::ClearResults2Click() {
+    m_results->ClearResults();
+    UpdateResultCommands();
+}
+
+// The results files, export, printing and the script update come with their own dialogs.
+void MainWindow::Open2Click() {}
+void MainWindow::Save2Click() {}
+void MainWindow::Export2Click() {}
+void MainWindow::Print2Click() {}
+void MainWindow::Preview2Click() {}
+void MainWindow::PageSetup2Click() {}
+void MainWindow::JvXPButton3Click() {}
+
+void MainWindow::Help1Click() { OpenHelpTopic(kMainHelpTopic); }
+
+void MainWindow::Tutorials1Click() { OpenWebPage("TutorialsPage"); }
+
+void MainWindow::Support1Click() { OpenWebPage("SupportPage"); }
+
+void MainWindow::DemoClick() { OpenWebPage("DemoPage"); }
+
+void MainWindow::OpenWebPage(const char* settingName) {
+    const std::string address = m_session->Settings().Read(kWebPagesKey, settingName);
+    if (!address.empty()) LinkOpener::OpenOwn(QUrl(QString::fromStdString(address)));
+}
+
+void MainWindow::About1Click() {
+    AboutBox box(QString::fromStdString(m_session->Settings().Read(kWebPagesKey, "HomePage")),
+                 this);
+    ShowModal(box);
+}
+
+void MainWindow::ShowModal(QDialog& dialog) {
+    m_bannerAttached = false;
+    dialog.exec();
+    m_bannerAttached = true;
+}
+
+}  // namespace ks

@@ -1,0 +1,95 @@
+#include "app/result_table_model.h"
+
+#include <algorithm>
+
+namespace ks {
+
+ResultTableModel::ResultTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void ResultTableModel::SetGrid(ResultGrid grid) {
+    beginResetModel();
+    m_grid = std::move(grid);
+    m_sortKeys.clear();
+    endResetModel();
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+void ResultTableModel::AddResultRow(const ResultRow& row) {
+    const int last = m_grid.RowCount() - 1;
+    if (m_grid.RowCount() >= 2 && m_grid.Cell(ResultRow::Date, last).empty()) {
+        m_grid.AddResultRow(row);
+        emit dataChanged(index(last - 1, 0), index(last - 1, columnCount() - 1));
+        return;
+    }
+    beginInsertRows({}, last, last);
+    m_grid.AddResultRow(row);
+    endInsertRows();
+}
+
+void ResultTableModel::ClearResults() {
+    beginResetModel();
+    m_grid.Clear();
+    m_sortKeys.clear();
+    endResetModel();
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+void ResultTableModel::DeleteGridRow(int gridRow) {
+    if (gridRow <= 0 || gridRow >= m_grid.RowCount()) return;
+    if (m_grid.RowCount() == 2) {
+        m_grid.DeleteRow(gridRow);
+        emit dataChanged(index(0, 0), index(0, columnCount() - 1));
+        return;
+    }
+    beginRemoveRows({}, gridRow - 1, gridRow - 1);
+    m_grid.DeleteRow(gridRow);
+    endRemoveRows();
+}
+
+bool ResultTableModel::ClickHeader(int column, bool shift) {
+    if (column == ResultRow::Url || column < 0 || column >= columnCount() || m_grid.RowCount() <= 2)
+        return false;
+    auto key = std::find_if(m_sortKeys.begin(), m_sortKeys.end(),
+                            [column](const ResultGrid::SortKey& k) { return k.column == column; });
+    if (shift) {
+        if (key != m_sortKeys.end()) {
+            key->ascending = !key->ascending;
+        } else {
+            m_sortKeys.push_back({column, true});
+        }
+    } else if (m_sortKeys.size() == 1 && key != m_sortKeys.end()) {
+        key->ascending = !key->ascending;
+    } else {
+        m_sortKeys = {{column, true}};
+    }
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    m_grid.Sort(m_sortKeys);
+    // Rows move as a whole and selections follow row numbers, as in the grid of old.
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    return true;
+}
+
+int ResultTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_grid.RowCount() - 1;
+}
+
+int ResultTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_grid.ColumnCount();
+}
+
+QVariant ResultTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || role != Qt::DisplayRole) return {};
+    return QString::fromStdString(m_grid.Cell(index.column(), index.row() + 1));
+}
+
+QVariant ResultTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    return QString::fromStdString(m_grid.Cell(section, 0));
+}
+
+Qt::ItemFlags ResultTableModel::flags(const QModelIndex& index) const {
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+}  // namespace ks

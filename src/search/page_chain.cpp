@@ -1,0 +1,21 @@
+#include "search/page_chain.h"
+
+#include "search/page_fetch.h"
+#include "search/result_extraction.h"
+
+namespace ks {
+
+std::string FetchPageText(SearchRun& run, PageFetcher& fetcher) {
+    return PreparePageText(FetchPage(run, fetcher));
+}
+
+void CutPageText(SearchRun& run, std::string pageText) {
+    CutResultItems(run, CleanUpPage(std::move(pageText)));
+}
+
+std::string MemoryPageFetcher::Get(const std::string& /*url*/) {
+    ClearHighBits(m_bytes.data(), m_bytes.size());
+    return std::move(m_bytes);
+}
+
+}  // namespace ks

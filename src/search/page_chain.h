@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "search/http_client.h"
+#include "search/search_run.h"
+
+namespace ks {
+
+// The chain every result page goes through, whether a run fetched it or it was saved:
+// FetchPageText, then CutPageText, then the match (ExamineResultItems).
+
+// The page at run.requestUrl as `fetcher` delivers it (7-bit), without its leading line
+// breaks, checked for length and with its end fixed. Throws FetchError: the page failed.
+std::string FetchPageText(SearchRun& run, PageFetcher& fetcher);
+
+// Cleans the page text up and cuts it into run.resultItems. Throws ScriptFault.
+void CutPageText(SearchRun& run, std::string pageText);
+
+// Delivers bytes already in memory (a saved page, a page in a benchmark) once, through the
+// same 7-bit filter the client applies while receiving.
+class MemoryPageFetcher : public PageFetcher {
+public:
+    explicit MemoryPageFetcher(std::string bytes) : m_bytes(std::move(bytes)) {}
+    std::string Get(const std::string& url) override;
+
+private:
+    std::string m_bytes;
+};
+
+}  // namespace ks

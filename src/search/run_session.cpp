@@ -1,0 +1,111 @@
+#include "search/run_session.h"
+
+#include <chrono>
+#include <thread>
+
+#include "platform/app_paths.h"
+
+namespace ks {
+namespace {
+
+// Long enough not to cost a run anything, short enough that a Stop during an engine's
+// delay is felt at once.
+constexpr int kStopPollMs = 20;
+
+// Clears the session's pointer to the running client however the run ends.
+class ClientRegistration {
+public:
+    ClientRegistration(std::mutex& mutex, HttpClient*& slot) : m_mutex(mutex), m_slot(slot) {}
+    ~ClientRegistration() { Set(nullptr); }
+    void Set(HttpClient* client) {
+        std::lock_guard lock(m_mutex);
+        m_slot = client;
+    }
+
+private:
+    std::mutex& m_mutex;
+    HttpClient*& m_slot;
+};
+
+}  // namespace
+
+RunSession::RunSession(SessionFiles files) : m_files(std::move(files)) {}
+
+RunSession::~RunSession() = default;
+
+SettingsStore& RunSession::Settings() {
+    if (!m_settings) {
+        if (!m_files.settingsFile.empty()) {
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(m_files.settingsFile, ec)) {
+                throw SettingsError("The settings file '" + m_files.settingsFile.string() +
+                                    "' does not exist");
+            }
+            m_settings = std::make_unique<SettingsStore>(m_files.settingsFile);
+        } else {
+            m_settings = std::make_unique<SettingsStore>(
+                SettingsStore::OpenOrCreate(SettingsStore::DefaultPath(), ShippedSettingsFile()));
+        }
+    }
+    return *m_settings;
+}
+
+FolderSettings RunSession::Folders() {
+    return ResolveFolderSettings(Settings(), SystemFolderDefaults());
+}
+
+std::filesystem::path RunSession::CatalogueFile() {
+    if (m_files.catalogueFile.empty()) {
+        const FolderSettings folders = Folders();
+        InstallCatalogueIfMissing(folders.DataFolder, ShippedCatalogueFolder());
+        m_files.catalogueFile = std::filesystem::path(folders.DataFolder) / kCatalogueFileName;
+    }
+    return m_files.catalogueFile;
+}
+
+Catalogue& RunSession::OpenCatalogue() {
+    if (!m_catalogue) m_catalogue = std::make_unique<Catalogue>(CatalogueFile());
+    return *m_catalogue;
+}
+
+void RunSession::CloseCatalogue() { m_catalogue.reset(); }
+
+void RunSession::Run(const SearchInputs& inputs, RunObserver& observer) {
+    m_stop = false;
+    SettingsStore& settings = Settings();
+    // The catalogue's current record is connection state: the run's own connection keeps
+    // it apart from the front end's, which may be on another thread.
+    Catalogue catalogue(CatalogueFile());
+    ClientRegistration registration(m_clientMutex, m_client);
+
+    RunServices services;
+    services.makeClient = [&](int32_t& retryLimit) -> std::unique_ptr<PageFetcher> {
+        auto client = std::make_unique<HttpClient>(ReadHttpClientConfig(settings, retryLimit));
+        registration.Set(client.get());
+        return client;
+    };
+    services.loadScript = [&catalogue](const std::string& name, EngineScript& script,
+                                       std::vector<std::string>& inc,
+                                       std::vector<std::string>& startKeys) {
+        catalogue.LoadEngineScript(name, script, inc, startKeys);
+    };
+    services.sleep = [this](int milliseconds) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (!m_stop && std::chrono::steady_clock::now() < end) {
+            const auto left = end - std::chrono::steady_clock::now();
+            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+                left, std::chrono::milliseconds(kStopPollMs)));
+        }
+    };
+    RunSearch(inputs, services, observer, m_stop);
+}
+
+void RunSession::Stop() { m_stop = true; }
+
+void RunSession::Abort() {
+    m_stop = true;
+    std::lock_guard lock(m_clientMutex);
+    if (m_client) m_client->Abort();
+}
+
+}  // namespace ks

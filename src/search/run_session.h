@@ -1,0 +1,62 @@
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+
+#include "platform/folder_settings.h"
+#include "platform/settings_store.h"
+#include "scripts/catalogue.h"
+#include "search/run_driver.h"
+
+namespace ks {
+
+// Where a session finds its files; an empty path means the user's own (the settings file
+// is created from the shipped one, and the shipped catalogue installed, on a first start).
+struct SessionFiles {
+    std::filesystem::path settingsFile;
+    std::filesystem::path catalogueFile;
+};
+
+// What a front end stands on: the settings, the engine catalogue and the run. The window
+// and the command line hold one each; the front end's thread uses Settings() and
+// OpenCatalogue(), the run gets its own catalogue connection on the thread that calls Run.
+class RunSession {
+public:
+    explicit RunSession(SessionFiles files = {});
+    ~RunSession();
+    RunSession(const RunSession&) = delete;
+    RunSession& operator=(const RunSession&) = delete;
+
+    // Throws SettingsError when an explicitly given settings file does not exist.
+    SettingsStore& Settings();
+    // The folders of "File Locations", defaults written back.
+    FolderSettings Folders();
+    std::filesystem::path CatalogueFile();
+    // The front end's connection, opened on first use. Throws CatalogueError.
+    Catalogue& OpenCatalogue();
+    // So that an update can replace the file; the next OpenCatalogue opens it afresh.
+    void CloseCatalogue();
+
+    // Polls the engines of `inputs` on the calling thread (see RunSearch). One run at a
+    // time; throws when the run is abandoned, the hits reported so far stand.
+    void Run(const SearchInputs& inputs, RunObserver& observer);
+    // Any thread: the run ends after the page in flight, which gets a second to finish;
+    // a delay before a request ends at once.
+    void Stop();
+    // Any thread, e.g. when the program closes: the transfer in flight ends at once too.
+    void Abort();
+    // What Stop sets; a signal handler may set it directly.
+    std::atomic<bool>& StopFlag() { return m_stop; }
+
+private:
+    SessionFiles m_files;
+    std::unique_ptr<SettingsStore> m_settings;
+    std::unique_ptr<Catalogue> m_catalogue;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_clientMutex;
+    HttpClient* m_client = nullptr;  // the running client, guarded by m_clientMutex
+};
+
+}  // namespace ks
