@@ -1,0 +1,118 @@
+// The script update dialog on an offscreen display, against a local FTP server.
+#include "app/remote_update_form.h"
+
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+#include <filesystem>
+#include <memory>
+
+#include "platform/app_paths.h"
+#include "platform/settings_store.h"
+#include "scripts/catalogue.h"
+#include "support/ftp_server.h"
+#include "support/temp_dir.h"
+
+namespace ks {
+
+namespace fs = std::filesystem;
+
+const QStringList kReplacedLog = {"Wait...",           "Connecting to Quorvane ftp site",
+                                  "Connected",         "Retrieving file information",
+                                  "Getting SE3 Table", "Getting SE3 Index",
+                                  "Getting SE3 Memos", "Decompressing new data",
+                                  "Disconnecting",     "Done"};
+
+// The shipped catalogue in the data folder, the update tests' own one (Heron, Osprey) on
+// the server, and settings pointing at it.
+struct UpdateSetup {
+    UpdateSetup() {
+        fs::create_directories(data);
+        for (const char* file : {"SE3.DAT", "SE3.IDX", "SE3.BLB"})
+            fs::copy_file(ShippedCatalogueFolder() / file, data / file);
+        fs::create_directories(dir / "server");
+        for (const char* archive : {"SE3DAT.ZIP", "SE3IDX.ZIP", "SE3BLB.ZIP"})
+            fs::copy_file(fs::path(KS_UPDATE_CATALOGUE_DIR) / archive, dir / "server" / archive);
+        server = std::make_unique<test::FtpServer>(dir / "server");
+        fs::copy_file(ShippedSettingsFile(), dir / "settings.ini");
+        settings = std::make_unique<SettingsStore>(dir / "settings.ini");
+        settings->Write(kNetworkKey, "FTPHost", "127.0.0.1");
+        settings->Write(kNetworkKey, "FTPPort", std::to_string(server->Port()));
+        settings->Write(kNetworkKey, "FTPKSUserName", test::FtpServer::kUser);
+        settings->Write(kNetworkKey, "FTPKSPassword", test::FtpServer::kPassword);
+    }
+
+    std::vector<std::string> Engines() const {
+        return Catalogue(data / "SE3.DAT").EngineNames(kAllCountries);
+    }
+
+    test::TempDir dir;
+    const fs::path data = dir / "data";
+    std::unique_ptr<test::FtpServer> server;
+    std::unique_ptr<SettingsStore> settings;
+};
+
+// Ends a dialog that never closes by itself, so that a fault fails the test instead of
+// hanging it.
+void GuardAgainstHanging(QDialog& dialog, bool& hung) {
+    QTimer::singleShot(60000, &dialog, [&dialog, &hung] {
+        hung = dialog.isVisible();
+        dialog.done(-1);
+    });
+}
+
+class RemoteUpdateFormTest : public QObject {
+    Q_OBJECT
+private slots:
+    void autoRunUpdatesAndClosesByItself() {
+        UpdateSetup setup;
+        TRemoteUpdateForm form(nullptr, *setup.settings, setup.data);
+        form.SetAutoRun(true);
+        QCOMPARE(form.windowTitle(), QString("Remote Script Update"));
+        QCOMPARE(form.size(), QSize(268, 143));
+
+        bool idleAtShow = true;
+        QTimer::singleShot(0, &form, [&] {
+            idleAtShow = form.RunButton()->isEnabled() || form.CloseButton()->isEnabled();
+        });
+        QSignalSpy finished(&form, &TRemoteUpdateForm::RunFinished);
+        bool hung = false;
+        GuardAgainstHanging(form, hung);
+
+        const int result = form.exec();
+        QVERIFY(!hung);
+        QCOMPARE(result, int(QDialog::Rejected));
+        QVERIFY(!idleAtShow);
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.first().first().value<UpdateOutcome>(), UpdateOutcome::Replaced);
+        QCOMPARE(form.LogLines(), kReplacedLog);
+        QCOMPARE(form.ProgressBar()->value(), 100);
+        QVERIFY(form.RunButton()->isEnabled() && form.CloseButton()->isEnabled());
+        QCOMPARE(setup.Engines(), (std::vector<std::string>{"Heron", "Osprey"}));
+        QVERIFY(!SettingsStore(setup.dir / "settings.ini").Read(kNetworkKey, "FTPLastSE3").empty());
+    }
+
+    void escDuringARunClosesOnceItHasEnded() {
+        UpdateSetup setup;
+        TRemoteUpdateForm form(nullptr, *setup.settings, setup.data);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTest::mouseClick(form.RunButton(), Qt::LeftButton);
+        QVERIFY(form.Running());
+        QVERIFY(!form.RunButton()->isEnabled() && !form.CloseButton()->isEnabled());
+        form.close();  // the title bar's close does nothing during a run
+        QVERIFY(form.isVisible());
+        QTest::keyClick(&form, Qt::Key_Escape);
+        if (form.Running()) QVERIFY(form.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 60000);
+        QCOMPARE(form.LogLines().last(), QString("Done"));
+        QCOMPARE(setup.Engines(), (std::vector<std::string>{"Heron", "Osprey"}));
+    }
+};
+
+}  // namespace ks
+
+QTEST_MAIN(ks::RemoteUpdateFormTest)
+#include "remote_update_form_test.moc"
