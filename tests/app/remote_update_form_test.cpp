@@ -1,6 +1,8 @@
 // The script update dialog on an offscreen display, against a local FTP server.
 #include "app/remote_update_form.h"
 
+#include <QApplication>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -9,6 +11,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/engine_pane.h"
+#include "app/error_box.h"
+#include "app/main_window.h"
 #include "platform/app_paths.h"
 #include "platform/settings_store.h"
 #include "scripts/catalogue.h"
@@ -109,6 +114,47 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 60000);
         QCOMPARE(form.LogLines().last(), QString("Done"));
         QCOMPARE(setup.Engines(), (std::vector<std::string>{"Heron", "Osprey"}));
+    }
+
+    // "Update Scripts..." in the main window: the dialog runs, and once it is closed the
+    // engine list comes from the new catalogue.
+    void updateScriptsRefillsTheEngineList() {
+        UpdateSetup setup;
+        setup.settings->Write(kFileLocationsKey, "ExeFolder", (setup.dir / "app/").string());
+        setup.settings->Write(kFileLocationsKey, "DataFolder", setup.data.string() + "/");
+        setup.settings->Write(kFileLocationsKey, "KSExportFolder", setup.dir.Path().string());
+        ErrorBox::SetRecording(true);
+        MainWindow window(SessionFiles{setup.dir / "settings.ini", {}});
+        QVERIFY(!window.TerminateRequested());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QListWidget* engines = window.Engines().EngineList();
+        QVERIFY(!engines->findItems("Bing", Qt::MatchExactly).isEmpty());
+
+        // Drives the modal dialog once it is up: Run, and Close when the run has ended.
+        bool ran = false;
+        QTimer driver;
+        driver.setInterval(50);
+        connect(&driver, &QTimer::timeout, [&] {
+            auto* form = qobject_cast<TRemoteUpdateForm*>(QApplication::activeModalWidget());
+            if (!form || form->Running()) return;
+            if (!ran) {
+                ran = true;
+                form->RunButton()->click();
+            } else {
+                form->CloseButton()->click();
+            }
+        });
+        driver.start();
+        window.findChild<QPushButton*>("JvXPButton3")->click();
+        driver.stop();
+
+        QVERIFY(ran);
+        QStringList names;
+        for (int row = 0; row < engines->count(); ++row) names << engines->item(row)->text();
+        QCOMPARE(names, (QStringList{"Heron", "Osprey"}));
+        QVERIFY(ErrorBox::Recorded().isEmpty());
+        window.close();
     }
 };
 
