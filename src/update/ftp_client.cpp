@@ -68,7 +68,6 @@ struct FtpClient::Impl {
     CURL* easy = nullptr;
     char errorText[CURL_ERROR_SIZE] = {};
     std::string dir;
-    bool loggedIn = false;
 
     // The command in flight: the text lines of the reply being read, the last complete
     // reply, the listing text and the download's byte count.
@@ -128,7 +127,6 @@ void FtpClient::Impl::Close() {
     // Closing the cached control connection sends QUIT when it is still open.
     curl_easy_cleanup(easy);
     easy = nullptr;
-    loggedIn = false;
 }
 
 std::string FtpClient::Impl::Url(const std::string& name) const {
@@ -238,7 +236,6 @@ void FtpClient::Connect() {
     }
     curl_easy_setopt(impl.easy, CURLOPT_QUOTE, nullptr);
     curl_slist_free_all(commands);
-    impl.loggedIn = true;
 }
 
 void FtpClient::ChangeDir(const std::string& dir) {
@@ -297,7 +294,8 @@ void FtpClient::Retrieve(const std::string& name, const std::filesystem::path& f
 }
 
 bool FtpClient::Connected() const {
-    if (!m_impl->loggedIn || !m_impl->easy) return false;
+    if (!m_impl->easy) return false;
+    // curl closes the connection itself on a refused login or a broken line.
     curl_socket_t socket = CURL_SOCKET_BAD;
     curl_easy_getinfo(m_impl->easy, CURLINFO_ACTIVESOCKET, &socket);
     return socket != CURL_SOCKET_BAD;
