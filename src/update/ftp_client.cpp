@@ -222,6 +222,7 @@ FtpClient::~FtpClient() = default;
 
 void FtpClient::Connect() {
     Impl& impl = *m_impl;
+    if (impl.config.host.empty()) throw FtpError("A host is required");
     // The login and the commands that follow it at once; SYST only informs, so a server
     // that does not know it is no failure ("*").
     curl_slist* commands = curl_slist_append(nullptr, impl.config.asciiType ? "TYPE A" : "TYPE I");

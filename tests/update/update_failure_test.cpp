@@ -42,12 +42,20 @@ TEST_F(UpdateTest, WrongPasswordLogsTheServersReplyAndNoDisconnect) {
 TEST_F(UpdateTest, UnreachableServerFails) {
     StartServer();
     m_server->Stop();
-    const UpdateRecord run = Run();
-    EXPECT_EQ(run.outcome, UpdateOutcome::Failed);
-    ASSERT_EQ(run.log.size(), 4u) << testing::PrintToString(run.log);
-    EXPECT_GT(run.log[2].size(), std::string("Connect FAILED ").size()) << run.log[2];
-    EXPECT_EQ(run.log[3], "Done");
-    ExpectOldCatalogueIntact();
+    const std::pair<std::string, std::string> cases[] = {
+        {"127.0.0.1", "Connect FAILED Failed to connect to 127.0.0.1 port"},
+        {"", "Connect FAILED A host is required"},  // the shipped settings name no server
+    };
+    for (const auto& [host, failure] : cases) {
+        SCOPED_TRACE(host);
+        SetNetwork("FTPHost", host);
+        const UpdateRecord run = Run();
+        EXPECT_EQ(run.outcome, UpdateOutcome::Failed);
+        ASSERT_EQ(run.log.size(), 4u) << testing::PrintToString(run.log);
+        EXPECT_EQ(run.log[2].rfind(failure, 0), 0u) << run.log[2];
+        EXPECT_EQ(run.log[3], "Done");
+        ExpectOldCatalogueIntact();
+    }
 }
 
 TEST_F(UpdateTest, SilentServerTimesOut) {
