@@ -14,6 +14,7 @@
 #include "app/engine_pane.h"
 #include "app/error_box.h"
 #include "app/main_window.h"
+#include "app/message_form.h"
 #include "platform/app_paths.h"
 #include "platform/settings_store.h"
 #include "scripts/catalogue.h"
@@ -155,6 +156,64 @@ private slots:
         QCOMPARE(names, (QStringList{"Heron", "Osprey"}));
         QVERIFY(ErrorBox::Recorded().isEmpty());
         window.close();
+    }
+
+    // A first start where no catalogue can be installed and the update server cannot be
+    // reached: the offer, then (on OK) the update running by itself, the warning, and the
+    // end; on Cancel start-up goes on.
+    void firstStartWithoutScripts_data() {
+        QTest::addColumn<int>("button");  // of the offer: 0 OK, 1 Cancel
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<bool>("updateShown");
+        QTest::addColumn<bool>("terminated");
+        QTest::newRow("OK") << 0 << QStringList{"Warning", "Script File Warning"} << true << true;
+        QTest::newRow("Cancel") << 1 << QStringList{"Warning"} << false << false;
+    }
+
+    void firstStartWithoutScripts() {
+        QFETCH(int, button);
+        QFETCH(QStringList, captions);
+        QFETCH(bool, updateShown);
+        QFETCH(bool, terminated);
+        UpdateSetup setup;
+        setup.server->Stop();
+        // A data folder that cannot be made: the shipped catalogue cannot be installed.
+        test::WriteFile(setup.dir / "blocked", "a file, not a folder");
+        setup.settings->Write(kFileLocationsKey, "ExeFolder", (setup.dir / "app/").string());
+        setup.settings->Write(kFileLocationsKey, "DataFolder",
+                              (setup.dir / "blocked/data/").string());
+        setup.settings->Write(kFileLocationsKey, "KSExportFolder", setup.dir.Path().string());
+        ErrorBox::SetRecording(true);
+
+        QStringList seen;
+        QStringList updateLog;
+        QObject* watched = nullptr;
+        QTimer driver;
+        driver.setInterval(50);
+        connect(&driver, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* message = qobject_cast<TMessageForm*>(modal)) {
+                seen << message->windowTitle();
+                message->Button(seen.size() == 1 ? button : 0)->click();
+            } else if (auto* form = qobject_cast<TRemoteUpdateForm*>(modal);
+                       form && form != watched) {
+                watched = form;
+                connect(form, &TRemoteUpdateForm::RunFinished,
+                        [&updateLog, form] { updateLog = form->LogLines(); });
+            }
+        });
+        driver.start();
+        MainWindow window(SessionFiles{setup.dir / "settings.ini", {}});
+        driver.stop();
+
+        QCOMPARE(seen, captions);
+        QCOMPARE(window.TerminateRequested(), terminated);
+        QCOMPARE(!updateLog.isEmpty(), updateShown);
+        if (updateShown) {
+            QCOMPARE(updateLog.size(), 4);
+            QVERIFY(updateLog[2].startsWith("Connect FAILED "));
+            QCOMPARE(updateLog.last(), QString("Done"));
+        }
     }
 };
 
