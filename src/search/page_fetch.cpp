@@ -10,6 +10,7 @@
 #endif
 
 #include "platform/prng.h"
+#include "search/script_limits.h"
 #include "search/text_ops.h"
 
 namespace ks {
@@ -19,6 +20,7 @@ void SleepMilliseconds(int milliseconds) {
 }
 
 void WaitBeforeRequest(SearchRun& run, const SleepFunction& sleep) {
+    CheckScriptNumbers(run.script);  // bounded delays: the sums below cannot overflow
     const int32_t delay = run.script.Delay;
     const int32_t delay2 = run.script.Delay2;
     if (delay == 0 && delay2 == 0) return;

@@ -14,7 +14,8 @@ void SleepMilliseconds(int milliseconds);
 
 // The pause before a request: none when Delay and Delay2 are both 0; Delay when they are
 // equal; else Delay + (r mod |Delay2 - Delay|) with r drawn after seeding the run's
-// generator with the current time in whole seconds.
+// generator with the current time in whole seconds. Throws ScriptFault when a delay is
+// outside 0 to kMaxDelayMs (CheckScriptNumbers).
 void WaitBeforeRequest(SearchRun& run, const SleepFunction& sleep);
 
 // The page text for run.requestUrl: sets run.userAgent, gets the body, strips leading CR

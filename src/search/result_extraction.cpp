@@ -111,25 +111,30 @@ private:
 // the page. Each marker is searched as the loop does, from the start of the page as it
 // stands, where earlier markers have become separators; as no marker byte can be part of
 // a separator, that is the first occurrence in the original text that overlaps no span
-// already taken. Requires markers free of separator bytes and a non-empty prefix or
-// suffix when numbered.
+// already taken. Requires markers free of separator bytes. Only the numbers from `first`
+// on that the page could reach are indexed: every marker taken uses up at least one byte.
 class MarkerIndex {
 public:
-    MarkerIndex(const std::string& text, const MarkerShape& shape) : m_shape(shape) {
+    MarkerIndex(const std::string& text, const MarkerShape& shape, int32_t first)
+        : m_shape(shape), m_first(first) {
         const size_t end = SearchableLength(text);
+        m_last = static_cast<int64_t>(first) + static_cast<int64_t>(end);
         if (!shape.numbered) {
             m_constant.positions = Occurrences(text, end, shape.For(0));
             return;
         }
-        const bool byPrefix = !shape.prefix.empty();
-        for (size_t at : Occurrences(text, end, byPrefix ? shape.prefix : shape.suffix)) {
-            if (byPrefix) {
+        if (shape.prefix.empty() && shape.suffix.empty()) {
+            IndexBareNumbers(text, end);
+        } else if (!shape.prefix.empty()) {
+            for (size_t at : Occurrences(text, end, shape.prefix)) {
                 const size_t digits = at + shape.prefix.size();
                 for (size_t stop = digits; stop < end && IsDigit(text[stop]) && stop - digits < 10;
                      ++stop) {
                     AddCandidate(text, end, at, digits, stop + 1);
                 }
-            } else {
+            }
+        } else {
+            for (size_t at : Occurrences(text, end, shape.suffix)) {
                 for (size_t start = at; start > 0 && IsDigit(text[start - 1]) && at - start < 10;
                      --start) {
                     AddCandidate(text, end, start - 1, start - 1, at);
@@ -165,12 +170,22 @@ private:
         size_t cursor = 0;
     };
 
+    // A marker that is the number alone occurs wherever its digits stand, inside longer
+    // runs of digits too: every digit string of up to ten digits is a candidate.
+    void IndexBareNumbers(const std::string& text, size_t end) {
+        for (size_t at = 0; at < end; ++at) {
+            for (size_t stop = at; stop < end && IsDigit(text[stop]) && stop - at < 10; ++stop)
+                AddCandidate(text, end, at, at, stop + 1);
+        }
+    }
+
     // A marker candidate at `at` whose number is text[digits, digitsEnd).
     void AddCandidate(const std::string& text, size_t end, size_t at, size_t digits,
                       size_t digitsEnd) {
         if (text[digits] == '0' && digitsEnd - digits > 1) return;  // numbers have no leading zeros
-        const int64_t value = std::stoll(text.substr(digits, digitsEnd - digits));
-        if (value > INT32_MAX) return;
+        int64_t value = 0;
+        for (size_t i = digits; i < digitsEnd; ++i) value = value * 10 + (text[i] - '0');
+        if (value < m_first || value > m_last || value > INT32_MAX) return;
         const size_t markerEnd = digitsEnd + m_shape.suffix.size();
         if (markerEnd > end || text.compare(digitsEnd, m_shape.suffix.size(), m_shape.suffix) != 0)
             return;
@@ -182,6 +197,8 @@ private:
     }
 
     MarkerShape m_shape;
+    int64_t m_first = 0;
+    int64_t m_last = 0;
     Candidates m_constant;
     std::unordered_map<int32_t, Candidates> m_numbered;
 };
@@ -330,12 +347,14 @@ void CutResultItems(SearchRun& run, std::string pageText) {
     }
 
     std::string cut;
+    // The index reads numbers as digits only: a negative first number (never a run's)
+    // takes the loop as stated.
     const bool plain = !HasSeparatorByte(shape.prefix) && !HasSeparatorByte(shape.suffix) &&
-                       (!shape.numbered || !shape.prefix.empty() || !shape.suffix.empty());
+                       (!shape.numbered || first >= 0);
     if (plain) {
-        MarkerIndex index(text, shape);
+        MarkerIndex index(text, shape, first);
         SpanList spans;
-        for (int32_t u = first; index.Take(u, spans); ++u) {
+        for (int32_t u = first; index.Take(u, spans) && u < INT32_MAX; ++u) {
         }
         cut.reserve(text.size() + spans.Size() * kSeparatorLine.size() + kSeparatorLine.size());
         if (run.script.TagFirst) cut += kSeparatorLine;

@@ -1,13 +1,12 @@
 #include "update/update_settings.h"
 
 #include "platform/settings_store.h"
-#include "platform/value_text.h"
 
 namespace ks {
 
 UpdateSettings ReadUpdateSettings(const SettingsStore& settings) {
     auto text = [&](const char* name) { return settings.Read(kNetworkKey, name); };
-    auto integer = [&](const char* name) { return TextToInteger(text(name)); };
+    auto integer = [&](const char* name) { return settings.ReadInteger(kNetworkKey, name); };
 
     UpdateSettings update;
     update.ftp.host = text("FTPHost");

@@ -60,7 +60,7 @@ TEST(CliUpdate, LogOnStdoutProgressOnStderrAndExitCodes) {
                 "Connect FAILED Authentication failed.", "Done"}),
          ""},
         {"port no number", test::FtpServer::kPassword, "ftp", 1, Lines({"Wait..."}),
-         "kestrel-scout-cli: 'ftp' is not a valid integer value\n"},
+         "kestrel-scout-cli: 'ftp' is not a valid integer value for FTPPort"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -174,7 +174,9 @@ TEST(CutResultItems, MatchesTheLiteralAlgorithmOnGeneratedPages) {
         const auto& shape = shapes[round % shapes.size()];
         SearchRun run;
         run.pageNumber = 1;
-        run.nextRank = 1 + static_cast<int32_t>(random() % 3);
+        // Ranks around 10 give numbers of one and two digits, which a bare number marker
+        // also finds inside longer runs of digits.
+        run.nextRank = (round % 2 ? 1 : 8) + static_cast<int32_t>(random() % 3);
         run.script.AIncStart = shape[0];
         run.script.AIncEnd = shape[1];
         run.script.ANumberInc = random() % 4 != 0;
@@ -184,7 +186,7 @@ TEST(CutResultItems, MatchesTheLiteralAlgorithmOnGeneratedPages) {
         std::string page;
         for (int i = 0, n = static_cast<int>(random() % 60); i < n; ++i) {
             if (random() % 3 == 0) {
-                page += shape[0] + std::to_string(random() % 6) + shape[1];
+                page += shape[0] + std::to_string(run.nextRank - 1 + random() % 6) + shape[1];
             } else {
                 page += alphabet[random() % alphabet.size()];
             }

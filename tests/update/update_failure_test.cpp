@@ -198,8 +198,11 @@ TEST_F(UpdateTest, MalformedNumberStopsBeforeAnyConnection) {
             Run([&](const std::string& line) { log.push_back(line); });
             ADD_FAILURE() << "the run went on";
         } catch (const ConversionError& e) {
-            EXPECT_EQ(std::string(e.what()),
-                      "'" + std::string(value) + "' is not a valid integer value");
+            EXPECT_EQ(
+                std::string(e.what()).rfind(
+                    "'" + std::string(value) + "' is not a valid integer value for " + name, 0),
+                0u)
+                << e.what();
         }
         EXPECT_EQ(log, std::vector<std::string>{"Wait..."});
         EXPECT_TRUE(m_server->Commands().empty()) << testing::PrintToString(m_server->Commands());
