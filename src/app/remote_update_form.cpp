@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -102,6 +103,7 @@ QStringList TRemoteUpdateForm::LogLines() const {
 
 void TRemoteUpdateForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (event->spontaneous()) return;  // restored from the task bar, not opened
     if (QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
     if (m_autoRun) SetIdle(false);
@@ -114,7 +116,7 @@ void TRemoteUpdateForm::Timer1Timer() {
 
 void TRemoteUpdateForm::RunButtonClick() {
     if (m_running) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (!m_busyCursor) QApplication::setOverrideCursor(Qt::WaitCursor);
     m_busyCursor = true;
     m_progress->setValue(0);
     SetIdle(false);
