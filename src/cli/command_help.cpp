@@ -13,7 +13,9 @@ constexpr const char* kCommonOptions =
 
 constexpr const char* kExitCodes =
     "Exit codes: 0 the command ended (also when nothing was found), 1 an error\n"
-    "(settings, catalogue, files), 2 bad usage.\n";
+    "(settings, catalogue, files), 2 bad usage, 3 (search) the run ended but an engine\n"
+    "was blocked, skipped while suspended, no longer matched its script or failed,\n"
+    "(check) the page was not ok.\n";
 
 constexpr const char* kEnginesHelp =
     "Usage: kestrel-scout-cli engines [--country C]\n"
@@ -47,11 +49,16 @@ constexpr const char* kSearchHelp =
     "  --strict                a result counts only when its address is the site itself\n"
     "                          (protocol included); without it (Any Match, the default)\n"
     "                          the site's text anywhere in a result counts as a hit\n"
-    "  --format F              tsv (default), csv (both with a heading row) or json\n"
+    "  --format F              tsv (default), csv (both with a heading row) or json (an\n"
+    "                          object: \"hits\", and \"engines\" with each engine's\n"
+    "                          \"status\": ok, no-results, blocked, layout-changed,\n"
+    "                          suspended, failed or script-fault)\n"
     "  --output FILE           write the rows to FILE instead of standard output\n"
     "\n"
-    "Captions and a progress bar go to stderr when it is a terminal; otherwise only the\n"
-    "engines that failed, one line each. Ctrl-C stops the run after the page in flight,\n"
+    "Captions and a progress bar go to stderr when it is a terminal, and each engine\n"
+    "problem as one line, e.g. \"Yahoo: page 2 blocked (HTTP 429): skipped for 60\n"
+    "minutes\". An engine that blocked a run is skipped for BlockedSuspendMinutes (a\n"
+    "network setting, 60 by default). Ctrl-C stops the run after the page in flight,\n"
     "a second Ctrl-C quits at once. How long a request may take, how often a failed page\n"
     "is asked for again and the proxy are network settings of the settings file.\n"
     "\n";
@@ -59,10 +66,13 @@ constexpr const char* kSearchHelp =
 constexpr const char* kCutHelp =
     "Usage: kestrel-scout-cli cut --engine NAME --page FILE [--page-number N]\n"
     "                             [--rank-start R] [--site S] [--strict]\n"
+    "                             [--format plain|json]\n"
     "\n"
     "Cuts a saved result page (plain or gzip-compressed) with the engine's script, as a\n"
     "search would cut the fetched page, and lists its items (rank and an excerpt), or\n"
-    "with --site only the items that show the site (rank, page, excerpt).\n"
+    "with --site only the items that show the site (rank, page, excerpt). The page's\n"
+    "verdict (ok, no-results, layout-changed or blocked) and its reason follow as the\n"
+    "last line on stderr.\n"
     "\n"
     "  --engine NAME           the engine whose script cuts the page\n"
     "  --page FILE             the saved page\n"
@@ -72,6 +82,20 @@ constexpr const char* kCutHelp =
     "  --rank-start R          the rank of the page's first result, 1 to 1000000000;\n"
     "                          default 1\n"
     "  --site S, --strict      as for `search`\n"
+    "  --format F              plain (default) or json: {\"items\": [...], \"verdict\":\n"
+    "                          ..., \"reason\": ...}\n"
+    "\n";
+
+constexpr const char* kCheckHelp =
+    "Usage: kestrel-scout-cli check --engine NAME [--term T]\n"
+    "\n"
+    "Asks the engine once for its first result page for T (\"weather\" by default),\n"
+    "without retries or delay, and prints the request, the page's verdict (ok,\n"
+    "no-results, layout-changed or blocked) with its reason, the number of items and\n"
+    "the first three items. Nothing is suspended.\n"
+    "\n"
+    "  --engine NAME           the engine to check\n"
+    "  --term T                the search term\n"
     "\n";
 
 // Complete in itself: the update works on the data folder and takes no --catalogue.
@@ -103,8 +127,13 @@ constexpr const char* kProgramText =
     "                          (rank, page, engine, request URL, date); Ctrl-C stops\n"
     "                          after the page in flight\n"
     "  cut --engine NAME --page FILE [--page-number N] [--rank-start R] [--site S] [--strict]\n"
+    "      [--format plain|json]\n"
     "                          cut a saved result page (plain or .gz) with the engine's\n"
-    "                          script and list its items, or with --site the hits\n"
+    "                          script and list its items, or with --site the hits, and\n"
+    "                          the page's verdict\n"
+    "  check --engine NAME [--term T]\n"
+    "                          ask the engine for its first result page and show its\n"
+    "                          verdict and first items\n"
     "  update                  fetch the engine scripts from the update server into the\n"
     "                          data folder when they changed there\n"
     "\n"
@@ -121,10 +150,8 @@ std::string ProgramUsage() {
 std::optional<std::string> CommandHelp(const std::string& command) {
     if (command == "update") return kUpdateHelp;
     static const std::map<std::string, const char*> kHelp = {
-        {"engines", kEnginesHelp},
-        {"countries", kCountriesHelp},
-        {"search", kSearchHelp},
-        {"cut", kCutHelp},
+        {"engines", kEnginesHelp}, {"countries", kCountriesHelp}, {"search", kSearchHelp},
+        {"cut", kCutHelp},         {"check", kCheckHelp},
     };
     auto it = kHelp.find(command);
     if (it == kHelp.end()) return std::nullopt;

@@ -288,7 +288,8 @@ std::string HttpClient::Impl::Get(const std::string& url) {
     // A 3xx that is still the final answer was not followed: redirects are off, or it
     // carried no Location.
     if (status >= 300) {
-        throw FetchError(statusLine.empty() ? "HTTP status " + std::to_string(status) : statusLine);
+        throw FetchError(statusLine.empty() ? "HTTP status " + std::to_string(status) : statusLine,
+                         static_cast<int>(status));
     }
     std::string page;
     page.swap(body);

@@ -157,12 +157,16 @@ TEST_F(CliSearch, FindsTheSiteAtItsRanksInEveryFormat) {
                         "5", "--format", "json", "--output", (dir / "hits.json").string()});
     ASSERT_EQ(json.exitCode, 0) << json.err;
     const std::string written = test::ReadFile(dir / "hits.json");
-    EXPECT_EQ(
-        written.rfind(
-            "[\n  {\"rank\": 3, \"page\": 1, \"engine\": \"Local\", \"request_url\": \"" + url1, 0),
-        0u)
+    EXPECT_EQ(written.rfind("{\"hits\": [\n  {\"rank\": 3, \"page\": 1, \"engine\": \"Local\", "
+                            "\"request_url\": \"" +
+                                url1,
+                            0),
+              0u)
         << written;
-    EXPECT_EQ(written.substr(written.size() - 3), "\n]\n");
+    EXPECT_NE(written.find("\n],\n\"engines\": [\n  {\"engine\": \"Local\", \"status\": \"ok\", "
+                           "\"page\": 0, \"reason\": \"\"}\n]}\n"),
+              std::string::npos)
+        << written;
 
     // "fox.te" stands inside "fox.test": a hit with Any Match, none when it must end the address.
     auto loose = Search({"--term", "fox", "--site", "fox.te", "--engine", "Local", "--depth", "5"});
