@@ -229,8 +229,9 @@ CURLcode HttpClient::Impl::Transfer() {
             deadlinePassed = true;
             return CURLE_OPERATION_TIMEDOUT;
         }
-        // Connecting is not reading: until the request has gone out, curl's own connect
-        // time-out applies, and the read clock starts when it has.
+        // Connecting is not reading: until the request has gone out, curl's connect
+        // time-out (the read time-out, TLS handshake included) applies, and the read clock
+        // starts when it has.
         long requestBytes = 0;
         curl_easy_getinfo(easy, CURLINFO_REQUEST_SIZE, &requestBytes);
         if (requestBytes == 0 && received == 0) {
