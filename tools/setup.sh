@@ -12,8 +12,8 @@ packages=(
 )
 case "${1:-}" in
   --tests) packages+=(libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-                   python3 python3-openpyxl poppler-utils) ;;
-  --fuzz) packages+=(clang) ;;
+                   python3 python3-openpyxl python3-pyftpdlib poppler-utils) ;;
+  --fuzz) packages+=(clang libclang-rt-14-dev) ;;
 esac
 
 missing=()

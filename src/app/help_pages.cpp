@@ -12,6 +12,7 @@ namespace ks {
 void OpenHelpTopic(int topic) {
     static const std::map<int, const char*> pages = {
         {kMainHelpTopic, "index.html"},
+        {kUpdateHelpTopic, "update.html"},
     };
     const auto page = pages.find(topic);
     const std::filesystem::path file =

@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
     if (!instance.Acquired()) return 0;
     try {
         ks::MainWindow window;
+        if (window.TerminateRequested()) return 0;
         window.show();
         app.exec();
     } catch (const std::exception& error) {

@@ -72,6 +72,7 @@ MainWindow::MainWindow(SessionFiles files, QWidget* parent)
     m_folders = m_session->Folders();
     RestorePlacement();
     qApp->installEventFilter(this);
+    CheckScripts();
 }
 
 MainWindow::~MainWindow() {

@@ -47,6 +47,9 @@ public:
     ProgressCaptionBar& Progress() { return *m_progress; }
     BottomPanel& Bottom() { return *m_bottom; }
     bool Running() const { return m_running; }
+    // The start-up check found no catalogue and none could be fetched: the program ends
+    // without showing the window.
+    bool TerminateRequested() const { return m_terminateRequested; }
     std::filesystem::path FormIniFile() const;
 
     // The Go rule, then the focused engine's link and notes.
@@ -92,6 +95,10 @@ private:
     QAction* AddFileCommand(QMenu* menu, const QString& caption, const QKeySequence& shortcut,
                             void (MainWindow::*handler)());
     void FormShow();
+    // The script presence check of the construction.
+    void CheckScripts();
+    // The update dialog, then the engine list from the catalogue it may have replaced.
+    void ShowUpdateForm(bool autoRun);
     void RestorePlacement();
     void SavePersistentState();
     void OpenWebPage(const char* settingName);
@@ -114,6 +121,7 @@ private:
     bool m_running = false;
     bool m_busyCursor = false;
     bool m_restoreMaximized = false;
+    bool m_terminateRequested = false;
     std::thread m_worker;
 
     EnginePane* m_enginePane = nullptr;

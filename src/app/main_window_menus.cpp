@@ -74,9 +74,6 @@ void MainWindow::BuildMenus() {
     MarkPending(m_print, notYet.arg("Printing"));
     MarkPending(m_preview, notYet.arg("Print preview"));
     MarkPending(m_pageSetup, notYet.arg("Page setup"));
-    m_updateScriptsButton->setProperty(kPending, true);
-    m_updateScriptsButton->setEnabled(false);
-    m_updateScriptsButton->setStatusTip(notYet.arg("The script update"));
 
     QMenu* help = menuBar()->addMenu("&Help");
     AddFileCommand(help, "&Help...", QKeySequence(Qt::Key_F1), &MainWindow::Help1Click);
@@ -112,14 +109,13 @@ void MainWindow::ClearResults2Click() {
     UpdateResultCommands();
 }
 
-// The results files, export, printing and the script update come with their own dialogs.
+// The results files, export and printing come with their own dialogs.
 void MainWindow::Open2Click() {}
 void MainWindow::Save2Click() {}
 void MainWindow::Export2Click() {}
 void MainWindow::Print2Click() {}
 void MainWindow::Preview2Click() {}
 void MainWindow::PageSetup2Click() {}
-void MainWindow::JvXPButton3Click() {}
 
 void MainWindow::Help1Click() { OpenHelpTopic(kMainHelpTopic); }
 

@@ -115,6 +115,22 @@ constexpr const char* kConvertHelp =
     "  --output FILE           write to FILE (replaced only when complete) instead of\n"
     "                          standard output\n"
     "\n";
+// Complete in itself: the update works on the data folder and takes no --catalogue.
+constexpr const char* kUpdateHelp =
+    "Usage: kestrel-scout-cli update [--settings FILE]\n"
+    "\n"
+    "Fetches the engine scripts from the update server of the settings (group [Network]:\n"
+    "FTPHost, FTPPort, FTPHostPath, FTPKSUserName, FTPKSPassword) when the server's\n"
+    "listing line of SE3DAT.ZIP differs from the one of the last download (FTPLastSE3),\n"
+    "and installs them in the data folder. The log goes to stdout, one line a step, the\n"
+    "download's progress to stderr. The installed scripts stay as they are until\n"
+    "complete, readable new ones have been unpacked. Ctrl-C ends the update.\n"
+    "\n"
+    "  --settings FILE         settings file to use instead of the user's own\n"
+    "  --help                  show this help\n"
+    "\n"
+    "Exit codes: 0 the scripts are current or were replaced, 1 the update failed, the\n"
+    "server publishes none or a setting is not a number, 2 bad usage.\n";
 
 constexpr const char* kProgramText =
     "Usage: kestrel-scout-cli COMMAND [OPTIONS]\n"
@@ -139,6 +155,8 @@ constexpr const char* kProgramText =
     "  convert --input F.ks [--format csv|json] [--links targets|texts|anchors]\n"
     "          [--output FILE]\n"
     "                          turn a results file into CSV or JSON\n"
+    "  update                  fetch the engine scripts from the update server into the\n"
+    "                          data folder when they changed there\n"
     "\n"
     "`kestrel-scout-cli COMMAND --help` shows a command's own options, defaults and limits.\n"
     "\n";
@@ -151,6 +169,7 @@ std::string ProgramUsage() {
 }
 
 std::optional<std::string> CommandHelp(const std::string& command) {
+    if (command == "update") return kUpdateHelp;
     static const std::map<std::string, const char*> kHelp = {
         {"engines", kEnginesHelp}, {"countries", kCountriesHelp}, {"search", kSearchHelp},
         {"cut", kCutHelp},         {"check", kCheckHelp},         {"convert", kConvertHelp},

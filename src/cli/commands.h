@@ -14,5 +14,7 @@ int SearchCommand(const CliOptions& options, CliContext& context);
 int CutCommand(const CliOptions& options, CliContext& context);
 int CheckCommand(const CliOptions& options, CliContext& context);
 int ConvertCommand(const CliOptions& options, CliContext& context);
+// Exit code 0 when the scripts are current or were replaced, 1 otherwise.
+int UpdateCommand(const CliOptions& options, CliContext& context);
 
 }  // namespace ks

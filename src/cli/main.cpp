@@ -1,5 +1,5 @@
-// kestrel-scout-cli: the rank search and the engine catalogue from the command line, on
-// the same core as the window.
+// kestrel-scout-cli: the rank search, the engine catalogue and the script update from the
+// command line, on the same core as the window.
 #include <iostream>
 #include <string>
 #include <vector>
@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
         if (command == "cut") return ks::CutCommand(options, context);
         if (command == "check") return ks::CheckCommand(options, context);
         if (command == "convert") return ks::ConvertCommand(options, context);
+        if (command == "update") return ks::UpdateCommand(options, context);
         throw ks::UsageError{"unknown command '" + command + "'"};
     } catch (const ks::UsageError& e) {
         std::cerr << "kestrel-scout-cli: " << e.message << "\n\n" << ks::ProgramUsage();

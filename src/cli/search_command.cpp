@@ -1,4 +1,3 @@
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,27 +7,12 @@
 
 #include "cli/commands.h"
 #include "cli/hit_writer.h"
+#include "cli/interrupt.h"
 #include "results/result_row.h"
 #include "search/run_session.h"
 
 namespace ks {
 namespace {
-
-// The run's stop flag, which the signal handler sets.
-std::atomic<bool>* g_stopRequested = nullptr;
-
-// The first Ctrl-C asks the run to stop after the page in flight; a second one ends the
-// program at once, as Ctrl-C normally does.
-void OnInterrupt(int) {
-    if (g_stopRequested->exchange(true)) {
-        signal(SIGINT, SIG_DFL);
-        raise(SIGINT);
-        return;
-    }
-    static const char kNotice[] =
-        "\nStopping after the page in flight (Ctrl-C again to quit at once)\n";
-    [[maybe_unused]] ssize_t written = write(STDERR_FILENO, kNotice, sizeof kNotice - 1);
-}
 
 const char* StatusName(EngineProblem::Kind kind) {
     switch (kind) {
@@ -143,10 +127,8 @@ int SearchCommand(const CliOptions& options, CliContext& context) {
 
     // Ctrl-C acts as Stop: the page in flight is finished and recorded, then the run ends.
     RunSession& session = context.Session();
-    g_stopRequested = &session.StopFlag();
-    struct sigaction action {};
-    action.sa_handler = OnInterrupt;
-    sigaction(SIGINT, &action, nullptr);
+    StopOnInterrupt(session.StopFlag(),
+                    "\nStopping after the page in flight (Ctrl-C again to quit at once)\n");
     try {
         session.Run(inputs, observer);
     } catch (...) {

@@ -47,6 +47,8 @@ SettingsStore::SettingsStore(std::filesystem::path file)
     }
 }
 
+void SettingsStore::Reload() { m_ini = IniFile::Load(m_file); }
+
 bool SettingsStore::HasKey(const std::string& key) const { return m_ini.HasGroup(key); }
 
 std::string SettingsStore::Read(const std::string& key, const std::string& name) const {

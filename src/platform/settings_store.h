@@ -12,7 +12,8 @@ namespace ks {
 inline constexpr const char* kFileLocationsKey = "File Locations";
 inline constexpr const char* kNetworkKey = "Network";
 inline constexpr const char* kMsgShowKey = "MsgShow";
-// The maker's web pages that the window's Help menu and about box open.
+// The maker's web pages that the window's Help menu and about box open, and its support
+// e-mail address (SupportEmail).
 inline constexpr const char* kWebPagesKey = "Web Pages";
 
 // The program's settings: keys ("File Locations", "Network", "MsgShow") holding string
@@ -31,6 +32,9 @@ public:
     // Loads the file as it stands; a missing file holds no keys. A file that others may
     // read is made owner-only (0600), with one line on stderr saying so.
     explicit SettingsStore(std::filesystem::path file);
+
+    // Reads the file again, taking in what changed on disk since it was loaded.
+    void Reload();
 
     bool HasKey(const std::string& key) const;
     // Empty text when the key or the value is missing.

@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/transfer_buffers.h"
 #include "search/page_fetch.h"
 
 namespace ks {
@@ -24,13 +25,6 @@ using Clock = std::chrono::steady_clock;
 // read time-out again. curl_easy_perform would only come back about once a second on an
 // idle connection, which is why the client drives its handle through a multi handle.
 constexpr int kPollIntervalMs = 50;
-
-// curl's documented bounds; older libcurl versions cap the receive buffer at 512 KB, so
-// that is the ceiling used here whatever the version.
-constexpr long kRecvBufferMin = 1024;
-constexpr long kRecvBufferMax = 512 * 1024;
-constexpr long kSendBufferMin = 16 * 1024;
-constexpr long kSendBufferMax = 2 * 1024 * 1024;
 
 void InitCurlOnce() {
     static std::once_flag once;
@@ -126,10 +120,9 @@ HttpClient::Impl::Impl(HttpClientConfig cfg, const std::atomic<bool>& abortFlag)
                      static_cast<long>(std::max(config.redirectMaximum, 0)));
     // An empty file name switches on the in-memory cookie store and reads nothing.
     if (config.allowCookies) curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
-    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE,
-                     std::clamp<long>(config.recvBufferSize, kRecvBufferMin, kRecvBufferMax));
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, TransferRecvBufferSize(config.recvBufferSize));
     curl_easy_setopt(easy, CURLOPT_UPLOAD_BUFFERSIZE,
-                     std::clamp<long>(config.sendBufferSize, kSendBufferMin, kSendBufferMax));
+                     TransferSendBufferSize(config.sendBufferSize));
     curl_easy_setopt(easy, CURLOPT_USERAGENT, kUserAgent);
     // Also makes curl decode gzip and deflate bodies before they reach OnBody.
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "*");

@@ -38,6 +38,16 @@ TEST(SettingsStore, MissingKeyReadsEmptyAndRefusesWrites) {
     EXPECT_EQ(SettingsStore(dir / "s.ini").Read("Network", "ProxyPassword"), "pass word");
 }
 
+TEST(SettingsStore, ReloadTakesInWhatChangedOnDisk) {
+    TempDir dir;
+    WriteFile(dir / "s.ini", "[Network]\nFTPPort=21\n");
+    SettingsStore held(dir / "s.ini");
+    SettingsStore(dir / "s.ini").Write("Network", "FTPPort", "2121");
+    EXPECT_EQ(held.Read("Network", "FTPPort"), "21");
+    held.Reload();
+    EXPECT_EQ(held.Read("Network", "FTPPort"), "2121");
+}
+
 TEST(SettingsStore, FirstStartCreatesPrivateFileFromShippedDefaults) {
     TempDir dir;
     const auto file = dir / "config" / "Quorvane" / "KestrelScout.ini";
