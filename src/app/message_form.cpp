@@ -9,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/error_box.h"
 #include "app/link_opener.h"
+#include "platform/errors.h"
 #include "platform/settings_store.h"
 
 namespace ks {
@@ -115,7 +117,12 @@ void TMessageForm::PlaceButtons(int mode, int top) {
 void TMessageForm::reject() { done(Cancel); }
 
 void TMessageForm::StoreDoNotShow(bool ticked) {
-    m_settings.Write(kMsgShowKey, m_key.toStdString(), ticked ? "false" : "true");
+    // A failed write is reported here so that the dialog stays open with the box as it is.
+    try {
+        m_settings.Write(kMsgShowKey, m_key.toStdString(), ticked ? "false" : "true");
+    } catch (const Error& error) {
+        ErrorBox::Show(this, QString::fromUtf8(error.what()));
+    }
 }
 
 int ShowMessageForm(QWidget* owner, int mode, const QString& caption, const QString& text,
