@@ -9,7 +9,7 @@ packages=(
   libcurl4-openssl-dev libsqlite3-dev libzip-dev zlib1g-dev
 )
 if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev)
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev xvfb xauth imagemagick)
 fi
 
 missing=()

@@ -41,11 +41,11 @@ private slots:
         WindowFixture fixture;
         fixture.WriteEngines({{LocalEngine(fixture.Server(), "Alpha"), "DE", ""}});
         auto window = fixture.OpenWindow();
-        QCOMPARE(MenuEntries(*window, 0),
-                 QStringList({"&Open Results...|Ctrl+O", "&Save Results...|Ctrl+S",
-                              "&Clear Results...|Ctrl+C", "-", "E&xport...|Ctrl+X", "-",
-                              "&Print|Ctrl+P", "Pre&view...|Ctrl+V", "Pa&ge Setup...|Ctrl+G", "-",
-                              "E&xit|Esc"}));
+        QCOMPARE(
+            MenuEntries(*window, 0),
+            QStringList({"&Open Results...|Ctrl+O", "&Save Results...|Ctrl+S",
+                         "&Clear Results...|Ctrl+C", "-", "E&xport...|Ctrl+X", "-", "&Print|Ctrl+P",
+                         "Pre&view...|Ctrl+V", "Pa&ge Setup...|Ctrl+G", "-", "E&xit|Esc"}));
         QCOMPARE(MenuEntries(*window, 1),
                  QStringList({"&Help...|F1", "&Tutorials...|", "&Support...|", "-", "&About...|"}));
     }
@@ -80,7 +80,7 @@ private slots:
             QVERIFY2(!Child<QWidget>(*window, name)->isEnabled(), name);
         for (const char* name : {"helpButton", "demoButton", "resultGrid"})
             QVERIFY2(Child<QWidget>(*window, name)->isEnabled(), name);
-        QVERIFY(!window->menuBar()->actions()[0]->menu()->actions()[2]->isEnabled());  // Clear
+        QVERIFY(!window->menuBar()->actions()[0]->menu()->actions()[2]->isEnabled());     // Clear
         QVERIFY(window->menuBar()->actions()[0]->menu()->actions().last()->isEnabled());  // Exit
         window->SetBusy(false);
         for (const char* name : {"countryFilter", "engineList", "LUCombo1", "JvXPButton1"})
@@ -93,7 +93,8 @@ private slots:
         auto window = fixture.OpenWindow();
         QAction* clear = window->menuBar()->actions()[0]->menu()->actions()[2];
         QVERIFY(!clear->isEnabled());
-        window->Results().AddResultRow(MakeResultRow(ResultHit{1, 1, "a", "b", "c", "d", "e"}, "1/2/24"));
+        window->Results().AddResultRow(
+            MakeResultRow(ResultHit{1, 1, "a", "b", "c", "d", "e"}, "1/2/24"));
         window->UpdateResultCommands();
         QVERIFY(clear->isEnabled());
         QTest::keyClick(window.get(), Qt::Key_C, Qt::ControlModifier);
