@@ -22,6 +22,7 @@
 #include "app/progress_caption_bar.h"
 #include "app/result_table_model.h"
 #include "app/result_view.h"
+#include "app/run_report_queue.h"
 
 namespace ks {
 namespace {
@@ -67,6 +68,7 @@ MainWindow::MainWindow(SessionFiles files, QWidget* parent)
     setObjectName("TKestrelScoutForm");
     setWindowTitle("Quorvane Kestrel Scout");
     m_results = new ResultTableModel(this);
+    m_reports = new RunReportQueue(this);
     BuildLayout();
     BuildMenus();
     m_folders = m_session->Folders();
@@ -268,7 +270,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         // now and wait for the worker before anything closes.
         m_session->Abort();
         m_worker.join();
-        FinishRun();
+        // What the run found before the end still shows; the end itself comes last.
+        m_reports->Drain();
     }
     m_termBox->SetDropsAccepted(false);
     m_urlBox->SetDropsAccepted(false);

@@ -25,6 +25,7 @@ class HistoryCombo;
 class ProgressCaptionBar;
 class ResultTableModel;
 class ResultView;
+class RunReportQueue;
 struct ResultHit;
 
 // The program's main window: the engine pane on the left; the inputs, the progress bar
@@ -115,6 +116,7 @@ private:
     bool m_busyCursor = false;
     bool m_restoreMaximized = false;
     std::thread m_worker;
+    RunReportQueue* m_reports = nullptr;
 
     EnginePane* m_enginePane = nullptr;
     HistoryCombo* m_termBox = nullptr;
