@@ -8,6 +8,9 @@ if [[ $# -eq 0 && -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA
   exit 1
 fi
 tools/setup.sh
+if [[ ! -f build/CMakeCache.txt ]]; then
+  echo "First build: compiling Kestrel Scout, this takes a few minutes."
+fi
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DKS_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build build -j "$(nproc)" >/dev/null
 if [[ $# -gt 0 ]]; then

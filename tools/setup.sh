@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Kestrel Scout needs to build, run and test, when missing.
-# Quiet when everything is there already.
+# Quiet when everything is there already. --tests adds what the tests and benchmarks need,
+# --fuzz what tools/fuzz.sh needs.
 set -euo pipefail
 
 packages=(
@@ -8,9 +9,10 @@ packages=(
   qt6-base-dev libgl-dev
   libcurl4-openssl-dev libsqlite3-dev libzip-dev zlib1g-dev
 )
-if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev xvfb xauth imagemagick)
-fi
+case "${1:-}" in
+  --tests) packages+=(libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev xvfb xauth imagemagick) ;;
+  --fuzz) packages+=(clang) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -18,6 +20,7 @@ for p in "${packages[@]}"; do
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
+echo "First run: installing packages and building, this takes a few minutes."
 echo "Installing: ${missing[*]}"
 sudo=""
 [[ $(id -u) -ne 0 ]] && sudo="sudo"

@@ -6,30 +6,10 @@
 
 #include "cli/cli_context.h"
 #include "cli/cli_options.h"
+#include "cli/command_help.h"
 #include "cli/commands.h"
 
 namespace {
-
-constexpr const char* kUsage =
-    "Usage: kestrel-scout-cli COMMAND [OPTIONS]\n"
-    "\n"
-    "Commands:\n"
-    "  engines [--country C]   list the catalogue's engines (all, or those of country C)\n"
-    "  countries               list the catalogue's countries\n"
-    "  search --term T --site S --engine NAME [--engine NAME ...] [--depth N] [--strict]\n"
-    "         [--format tsv|csv|json] [--output FILE]\n"
-    "                          find where site S ranks for term T; one row per hit\n"
-    "                          (rank, page, engine, request URL, date); Ctrl-C stops\n"
-    "                          after the page in flight\n"
-    "  cut --engine NAME --page FILE [--page-number N] [--rank-start R] [--site S] [--strict]\n"
-    "                          cut a saved result page (plain or .gz) with the engine's\n"
-    "                          script and list its items, or with --site the hits\n"
-    "\n"
-    "Options for every command:\n"
-    "  --settings FILE         settings file to use instead of the user's own\n"
-    "  --catalogue FILE        engine catalogue (SE3.DAT) instead of the data folder's\n"
-    "  --help                  show this help\n"
-    "  --version               show the version\n";
 
 const std::vector<std::string> kCommonOptions = {"settings", "catalogue", "help", "version"};
 
@@ -61,7 +41,11 @@ int main(int argc, char** argv) {
     try {
         ks::CliOptions options(args, {"help", "version", "strict"});
         if (options.Has("help")) {
-            std::cout << kUsage;
+            // "COMMAND --help" gives the command's own help, a bare --help the overview.
+            const auto help = options.Positional().size() == 1
+                                  ? ks::CommandHelp(options.Positional().front())
+                                  : std::nullopt;
+            std::cout << help.value_or(ks::ProgramUsage());
             return 0;
         }
         if (options.Has("version")) {
@@ -77,7 +61,7 @@ int main(int argc, char** argv) {
         if (command == "cut") return ks::CutCommand(options, context);
         throw ks::UsageError{"unknown command '" + command + "'"};
     } catch (const ks::UsageError& e) {
-        std::cerr << "kestrel-scout-cli: " << e.message << "\n\n" << kUsage;
+        std::cerr << "kestrel-scout-cli: " << e.message << "\n\n" << ks::ProgramUsage();
         return 2;
     } catch (const std::exception& e) {
         std::cerr << "kestrel-scout-cli: " << e.what() << "\n";

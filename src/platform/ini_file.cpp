@@ -15,41 +15,79 @@
 namespace ks {
 namespace {
 
-[[noreturn]] void FailFile(const std::filesystem::path& file, const std::string& what) {
-    throw SettingsError("Cannot write '" + file.string() + "': " + what);
+bool SameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+[[noreturn]] void FailWrite(const std::filesystem::path& file, int error) {
+    throw SettingsError("Cannot write '" + file.string() + "': " + std::strerror(error));
+}
+
+void WriteAll(int fd, const std::string& text, const std::filesystem::path& file,
+              const std::string& temp) {
+    const char* data = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            ::unlink(temp.c_str());
+            FailWrite(file, error);
+        }
+        data += n;
+        left -= static_cast<size_t>(n);
+    }
 }
 
 }  // namespace
 
 IniFile IniFile::Parse(const std::string& text, const std::string& origin) {
     IniFile ini;
-    std::istringstream in(text);
-    std::string line;
-    int lineNumber = 0;
-    while (std::getline(in, line)) {
-        ++lineNumber;
-        std::string trimmed = TrimBlanks(line);
-        if (trimmed.empty() || trimmed[0] == ';' || trimmed[0] == '#') continue;
-        if (trimmed[0] == '[') {
-            if (trimmed.back() != ']' || trimmed.size() < 3) {
-                throw SettingsError("'" + origin + "' is not a valid settings file: line " +
-                                    std::to_string(lineNumber) + " is not a [group] heading");
+    std::string group;
+    size_t start = 0;
+    for (int lineNumber = 1; start < text.size(); ++lineNumber) {
+        const size_t lf = text.find('\n', start);
+        Line line;
+        line.text = text.substr(start, lf == std::string::npos ? std::string::npos : lf - start);
+        if (lf != std::string::npos) {
+            line.end = "\n";
+            if (!line.text.empty() && line.text.back() == '\r') {
+                line.text.pop_back();
+                line.end = "\r\n";
             }
-            std::string name = trimmed.substr(1, trimmed.size() - 2);
-            if (!ini.FindGroup(name)) ini.m_groups.push_back({name, {}});
-            continue;
         }
-        size_t eq = trimmed.find('=');
-        if (eq == std::string::npos || eq == 0 || ini.m_groups.empty()) {
+        start = lf == std::string::npos ? text.size() : lf + 1;
+
+        auto fail = [&](const char* why) {
             throw SettingsError("'" + origin + "' is not a valid settings file: line " +
-                                std::to_string(lineNumber) +
-                                (ini.m_groups.empty() ? " stands before any [group] heading"
-                                                      : " is not a name=value line"));
+                                std::to_string(lineNumber) + why);
+        };
+        const std::string trimmed = TrimBlanks(line.text);
+        if (!trimmed.empty() && trimmed[0] == '[') {
+            if (trimmed.back() != ']' || TrimBlanks(trimmed.substr(1, trimmed.size() - 2)).empty())
+                fail(" is not a [group] heading");
+            group = TrimBlanks(trimmed.substr(1, trimmed.size() - 2));
+            line.kind = Kind::Group;
+        } else if (!trimmed.empty() && trimmed[0] != ';' && trimmed[0] != '#') {
+            const size_t eq = trimmed.find('=');
+            if (group.empty()) fail(" stands before any [group] heading");
+            if (eq == std::string::npos || TrimBlanks(trimmed.substr(0, eq)).empty())
+                fail(" is not a name=value line");
+            line.kind = Kind::Value;
+            line.name = TrimBlanks(trimmed.substr(0, eq));
+            line.value = TrimBlanks(trimmed.substr(eq + 1));
         }
-        // The value is kept as written, blanks included: a password may begin or end in one.
-        std::string value = line.substr(line.find('=') + 1);
-        if (!value.empty() && value.back() == '\r') value.pop_back();
-        ini.SetValue(ini.m_groups.back().name, TrimBlanks(trimmed.substr(0, eq)), value);
+        line.group = group;
+        ini.m_lines.push_back(std::move(line));
     }
     return ini;
 }
@@ -64,79 +102,81 @@ IniFile IniFile::Load(const std::filesystem::path& file) {
     return Parse(text.str(), file.string());
 }
 
-IniFile::Group* IniFile::FindGroup(const std::string& group) {
-    for (Group& g : m_groups)
-        if (g.name == group) return &g;
-    return nullptr;
+bool IniFile::HasGroup(const std::string& group) const {
+    for (const Line& line : m_lines)
+        if (line.kind == Kind::Group && SameName(line.group, group)) return true;
+    return false;
 }
-
-const IniFile::Group* IniFile::FindGroup(const std::string& group) const {
-    return const_cast<IniFile*>(this)->FindGroup(group);
-}
-
-bool IniFile::HasGroup(const std::string& group) const { return FindGroup(group) != nullptr; }
 
 std::optional<std::string> IniFile::Value(const std::string& group, const std::string& name) const {
-    const Group* g = FindGroup(group);
-    if (!g) return std::nullopt;
-    for (const auto& [key, value] : g->values)
-        if (key == name) return value;
-    return std::nullopt;
+    std::optional<std::string> value;
+    for (const Line& line : m_lines) {
+        if (line.kind == Kind::Value && SameName(line.group, group) && SameName(line.name, name))
+            value = line.value;
+    }
+    return value;
+}
+
+std::string IniFile::LineEnd() const {
+    for (const Line& line : m_lines)
+        if (!line.end.empty()) return line.end;
+    return "\n";
 }
 
 void IniFile::SetValue(const std::string& group, const std::string& name,
                        const std::string& value) {
-    Group* g = FindGroup(group);
-    if (!g) {
-        m_groups.push_back({group, {}});
-        g = &m_groups.back();
+    bool found = false;
+    size_t groupEnd = m_lines.size();  // after the last heading or value of the group
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        Line& line = m_lines[i];
+        if (line.kind == Kind::Other || !SameName(line.group, group)) continue;
+        groupEnd = i + 1;
+        if (line.kind != Kind::Value || !SameName(line.name, name)) continue;
+        // The name and what stands before the "=" stay as the user wrote them.
+        line.text = line.text.substr(0, line.text.find('=') + 1) + value;
+        line.value = TrimBlanks(value);
+        found = true;
     }
-    for (auto& [key, old] : g->values) {
-        if (key == name) {
-            old = value;
-            return;
-        }
+    if (found) return;
+    const std::string end = LineEnd();
+    if (groupEnd == m_lines.size() && !HasGroup(group)) {
+        if (!m_lines.empty() && m_lines.back().end.empty()) m_lines.back().end = end;
+        m_lines.push_back({"[" + group + "]", end, Kind::Group, group, {}, {}});
+        groupEnd = m_lines.size();
     }
-    g->values.emplace_back(name, value);
+    const std::string spelled = m_lines[groupEnd - 1].group;
+    if (m_lines[groupEnd - 1].end.empty()) m_lines[groupEnd - 1].end = end;
+    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(groupEnd),
+                   Line{name + "=" + value, end, Kind::Value, spelled, name, TrimBlanks(value)});
 }
 
 std::string IniFile::Serialize() const {
     std::string out;
-    for (const Group& g : m_groups) {
-        if (!out.empty()) out += '\n';
-        out += '[' + g.name + "]\n";
-        for (const auto& [key, value] : g.values) out += key + '=' + value + '\n';
-    }
+    for (const Line& line : m_lines) out += line.text + line.end;
     return out;
 }
 
 void IniFile::Save(const std::filesystem::path& file) const {
     std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    std::filesystem::path temp = file;
-    temp += ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) FailFile(file, std::strerror(errno));
-    std::string text = Serialize();
-    const char* data = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, data, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int err = errno;
-            ::close(fd);
-            ::unlink(temp.c_str());
-            FailFile(file, std::strerror(err));
-        }
-        data += n;
-        left -= static_cast<size_t>(n);
+    // Writing through a symbolic link replaces its target, never the link.
+    std::filesystem::path target = file;
+    if (std::filesystem::is_symlink(file, ec)) {
+        target = std::filesystem::weakly_canonical(file, ec);
+        if (ec) FailWrite(file, ec.value());
     }
-    ::fchmod(fd, 0600);
-    if (::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(temp.c_str(), file.c_str()) != 0) {
-        int err = errno;
+    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
+    // mkstemp creates a new file of its own (O_EXCL, mode 0600), so a link planted under
+    // a temporary name can never redirect the write.
+    std::string temp = target.string() + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) FailWrite(file, errno);
+    WriteAll(fd, Serialize(), file, temp);
+    int error = ::fsync(fd) == 0 ? 0 : errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
+    if (error != 0) {
         ::unlink(temp.c_str());
-        FailFile(file, std::strerror(err));
+        FailWrite(file, error);
     }
 }
 

@@ -1,8 +1,12 @@
 #include "settings_store.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <iostream>
 
 #include "errors.h"
+#include "value_text.h"
 
 namespace ks {
 
@@ -33,12 +37,32 @@ SettingsStore SettingsStore::OpenOrCreate(const std::filesystem::path& file,
 }
 
 SettingsStore::SettingsStore(std::filesystem::path file)
-    : m_file(std::move(file)), m_ini(IniFile::Load(m_file)) {}
+    : m_file(std::move(file)), m_ini(IniFile::Load(m_file)) {
+    // The file holds the proxy and update passwords.
+    struct stat info {};
+    if (::stat(m_file.c_str(), &info) == 0 && (info.st_mode & 077) != 0 &&
+        ::chmod(m_file.c_str(), 0600) == 0) {
+        std::cerr << "Settings file '" << m_file.string()
+                  << "' was readable by others; it is now readable by its owner only\n";
+    }
+}
 
 bool SettingsStore::HasKey(const std::string& key) const { return m_ini.HasGroup(key); }
 
 std::string SettingsStore::Read(const std::string& key, const std::string& name) const {
     return m_ini.Value(key, name).value_or(std::string());
+}
+
+int32_t SettingsStore::ReadInteger(const std::string& key, const std::string& name) const {
+    try {
+        return TextToInteger(Read(key, name));
+    } catch (const ConversionError& e) {
+        throw ConversionError(std::string(e.what()) + " for " + Describe(key, name));
+    }
+}
+
+std::string SettingsStore::Describe(const std::string& key, const std::string& name) const {
+    return name + " in [" + key + "] of " + m_file.string();
 }
 
 void SettingsStore::Write(const std::string& key, const std::string& name,

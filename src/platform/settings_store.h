@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -27,12 +28,18 @@ public:
     static SettingsStore OpenOrCreate(const std::filesystem::path& file,
                                       const std::filesystem::path& defaultsFile);
 
-    // Loads the file as it stands; a missing file holds no keys.
+    // Loads the file as it stands; a missing file holds no keys. A file that others may
+    // read is made owner-only (0600), with one line on stderr saying so.
     explicit SettingsStore(std::filesystem::path file);
 
     bool HasKey(const std::string& key) const;
     // Empty text when the key or the value is missing.
     std::string Read(const std::string& key, const std::string& name) const;
+    // The value as a decimal 32-bit integer. Throws ConversionError
+    // "'<text>' is not a valid integer value for <name> in [<key>] of <file>" otherwise.
+    int32_t ReadInteger(const std::string& key, const std::string& name) const;
+    // "<name> in [<key>] of <file>": how messages name a setting.
+    std::string Describe(const std::string& key, const std::string& name) const;
     // Writes through to the file at once. Throws SettingsError
     // "Failed to set data for '<name>'" when the key is missing.
     void Write(const std::string& key, const std::string& name, const std::string& value);

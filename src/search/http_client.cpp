@@ -5,10 +5,9 @@
 #include <algorithm>
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <utility>
 
-#include "platform/settings_store.h"
-#include "platform/value_text.h"
 #include "search/page_fetch.h"
 
 namespace ks {
@@ -17,6 +16,7 @@ namespace {
 
 constexpr const char* kAbortedReason = "Transfer aborted";
 constexpr const char* kTimedOutReason = "Read timed out.";
+constexpr const char* kStoppedReason = "Stopped";
 
 using Clock = std::chrono::steady_clock;
 
@@ -41,50 +41,19 @@ void InitCurlOnce() {
     });
 }
 
+// "32 MB" for whole megabytes, else the bytes.
+std::string SizeText(int32_t bytes) {
+    constexpr int32_t kMegabyte = 1024 * 1024;
+    return bytes % kMegabyte == 0 ? std::to_string(bytes / kMegabyte) + " MB"
+                                  : std::to_string(bytes) + " bytes";
+}
+
 std::string TrimLineEnd(const char* data, size_t size) {
     while (size > 0 && (data[size - 1] == '\n' || data[size - 1] == '\r')) --size;
     return std::string(data, size);
 }
 
 }  // namespace
-
-HttpClientConfig ReadHttpClientConfig(const SettingsStore& settings, int32_t& retryLimit) {
-    auto text = [&](const char* name) { return settings.Read(kNetworkKey, name); };
-    auto integer = [&](const char* name) { return TextToInteger(text(name)); };
-    auto flag = [&](const char* name) { return IsTrueText(text(name)); };
-
-    HttpClientConfig config;
-    config.readTimeoutMs = integer("HTTPReadTimeout");
-    config.handleRedirects = flag("HTTPHandleRedirects");
-    config.allowCookies = flag("HTTPAllowCookies");
-    config.port = integer("HTTPPort");
-    config.http10 = integer("HTTPProtocolVersion") == 0;
-    config.recvBufferSize = integer("HTTPRecvBufferSize");
-    config.redirectMaximum = integer("HTTPRedirectMaximum");
-    config.accept = text("HTTPAccept");
-    config.contentLength = integer("HTTPContentLength");
-    config.rangeEnd = integer("HTTPContentRangeEnd");
-    config.rangeStart = integer("HTTPContentRangeStart");
-    config.sendBufferSize = integer("HTTPSendBufferSize");
-    retryLimit = integer("HTTPRetryTimes");
-    config.proxyAuth = flag("ProxyAuth");
-    // Without ProxyAuth the proxy values are never looked at, so a stale or broken
-    // ProxyPort left in the settings cannot stop a run that goes direct.
-    if (config.proxyAuth) {
-        config.proxyPassword = text("ProxyPassword");
-        config.proxyPort = integer("ProxyPort");
-        config.proxyHost = text("ProxyHost");
-        config.proxyUsername = text("ProxyUsername");
-    }
-    return config;
-}
-
-std::string RangeHeaderValue(int32_t start, int32_t end) {
-    if (start == 0 && end == 0) return {};
-    std::string value = "bytes=" + std::to_string(start) + "-";
-    if (end != 0) value += std::to_string(end);
-    return value;
-}
 
 struct HttpClient::Impl {
     Impl(HttpClientConfig config, const std::atomic<bool>& aborted);
@@ -94,8 +63,11 @@ struct HttpClient::Impl {
 
     std::string Get(const std::string& url);
 
-    // Runs the transfer set up on `easy` to its end, an abort or the read time-out.
+    // Runs the transfer set up on `easy` to its end, an abort, a stop, the read time-out
+    // or the request's deadline.
     CURLcode Transfer();
+    // True once the watched stop flag has been set for longer than the grace period.
+    bool StopDue(Clock::time_point now);
     // Header and body bytes received so far in this transfer, redirects included.
     curl_off_t ReceivedBytes();
 
@@ -104,6 +76,8 @@ struct HttpClient::Impl {
 
     HttpClientConfig config;
     const std::atomic<bool>& aborted;
+    const std::atomic<bool>* stop = nullptr;
+    std::optional<Clock::time_point> stopSeen;
     CURL* easy = nullptr;
     CURLM* multi = nullptr;
     curl_slist* headers = nullptr;
@@ -113,7 +87,10 @@ struct HttpClient::Impl {
     std::string body;
     std::string statusLine;  // of the last answer, as the server sent it
     bool timedOut = false;
+    bool deadlinePassed = false;
     bool abortSeen = false;
+    bool stopped = false;
+    bool tooLarge = false;
 };
 
 HttpClient::Impl::Impl(HttpClientConfig cfg, const std::atomic<bool>& abortFlag)
@@ -137,6 +114,9 @@ HttpClient::Impl::Impl(HttpClientConfig cfg, const std::atomic<bool>& abortFlag)
     // Request URLs come from downloaded engine scripts: keep them to the web.
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+
+    // Connecting, the TLS handshake included, may take no longer than a read may be silent.
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(config.readTimeoutMs));
 
     curl_easy_setopt(easy, CURLOPT_HTTP_VERSION,
                      config.http10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
@@ -187,6 +167,12 @@ size_t HttpClient::Impl::OnBody(char* data, size_t size, size_t count, void* sel
     auto* impl = static_cast<Impl*>(self);
     const size_t n = size * count;
     const size_t from = impl->body.size();
+    // curl hands over decoded bytes, so this also stops a compressed answer that unpacks
+    // into far more than it weighs. Taking fewer bytes than offered ends the transfer.
+    if (n > static_cast<size_t>(impl->config.maxPageSize) - from) {
+        impl->tooLarge = true;
+        return 0;
+    }
     impl->body.append(data, n);
     // The pages are read as 7-bit text: é (233) arrives as i (105).
     ClearHighBits(impl->body.data() + from, n);
@@ -222,6 +208,9 @@ CURLcode HttpClient::Impl::Transfer() {
     } detach{multi, easy};
 
     const auto timeout = std::chrono::milliseconds(config.readTimeoutMs);
+    const Clock::time_point deadline =
+        Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(config.readTimeoutMs) *
+                                                 kRequestDeadlineFactor);
     curl_off_t received = 0;
     Clock::time_point lastReceived = Clock::now();
     for (;;) {
@@ -239,6 +228,14 @@ CURLcode HttpClient::Impl::Transfer() {
             return CURLE_ABORTED_BY_CALLBACK;
         }
         const Clock::time_point now = Clock::now();
+        if (StopDue(now)) {
+            stopped = true;
+            return CURLE_ABORTED_BY_CALLBACK;
+        }
+        if (now >= deadline) {
+            deadlinePassed = true;
+            return CURLE_OPERATION_TIMEDOUT;
+        }
         // Connecting is not reading: until the request has gone out, curl's own connect
         // time-out applies, and the read clock starts when it has.
         long requestBytes = 0;
@@ -248,7 +245,7 @@ CURLcode HttpClient::Impl::Transfer() {
         } else if (const curl_off_t total = ReceivedBytes(); total != received) {
             received = total;
             lastReceived = now;
-        } else if (config.readTimeoutMs > 0 && now - lastReceived >= timeout) {
+        } else if (now - lastReceived >= timeout) {
             timedOut = true;
             return CURLE_OPERATION_TIMEDOUT;
         }
@@ -256,18 +253,40 @@ CURLcode HttpClient::Impl::Transfer() {
     }
 }
 
+bool HttpClient::Impl::StopDue(Clock::time_point now) {
+    if (!stop || !stop->load()) return false;
+    if (!stopSeen) stopSeen = now;
+    return now - *stopSeen >= std::chrono::milliseconds(kStopGraceMs);
+}
+
 std::string HttpClient::Impl::Get(const std::string& url) {
     if (aborted) throw FetchError(kAbortedReason);
+    if (StopDue(Clock::now())) throw FetchError(kStoppedReason);
     body.clear();
     statusLine.clear();
     errorText[0] = '\0';
     timedOut = false;
+    deadlinePassed = false;
     abortSeen = false;
+    stopped = false;
+    tooLarge = false;
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
 
     const CURLcode result = Transfer();
     if (abortSeen) throw FetchError(kAbortedReason);
+    if (stopped) throw FetchError(kStoppedReason);
     if (timedOut) throw FetchError(kTimedOutReason);
+    if (deadlinePassed) {
+        throw FetchError(
+            "Request not finished within " +
+            std::to_string(static_cast<int64_t>(config.readTimeoutMs) * kRequestDeadlineFactor) +
+            " ms: transfer stopped");
+    }
+    if (tooLarge) {
+        body.clear();
+        body.shrink_to_fit();
+        throw FetchError("Page larger than " + SizeText(config.maxPageSize) + ": transfer stopped");
+    }
     if (result != CURLE_OK) {
         throw FetchError(errorText[0] != '\0' ? errorText : curl_easy_strerror(result));
     }
@@ -289,5 +308,7 @@ HttpClient::HttpClient(HttpClientConfig config)
 HttpClient::~HttpClient() = default;
 
 std::string HttpClient::Get(const std::string& url) { return m_impl->Get(url); }
+
+void HttpClient::WatchStop(const std::atomic<bool>& stop) { m_impl->stop = &stop; }
 
 }  // namespace ks

@@ -28,9 +28,21 @@ public:
     virtual std::string Get(const std::string& url) = 0;
 };
 
+// A request as a whole may take this many read time-outs; past that it fails even when
+// bytes keep trickling in.
+inline constexpr int32_t kRequestDeadlineFactor = 10;
+// The default largest page body, decoded: far above any result page, far below what would
+// strain the machine.
+inline constexpr int32_t kDefaultMaxPageSize = 32 * 1024 * 1024;
+// How long the transfer in flight may still run once the stop flag given to WatchStop is
+// set.
+inline constexpr int kStopGraceMs = 1000;
+
 // Everything the network settings set on the client, in the order they are read.
 struct HttpClientConfig {
-    int32_t readTimeoutMs = 0;  // longest silence once the request is out; 0: no limit
+    // Longest silence of a request, and the longest time to connect (TLS included); the
+    // whole request may take kRequestDeadlineFactor times as long. At least 1.
+    int32_t readTimeoutMs = 30000;
     bool handleRedirects = false;
     bool allowCookies = false;
     int32_t port = 80;  // read and checked; a request uses its URL's own port
@@ -47,11 +59,17 @@ struct HttpClientConfig {
     int32_t proxyPort = 0;
     std::string proxyHost;  // empty: no proxy
     std::string proxyUsername;
+    // The largest body accepted, counted after decoding (so a small compressed answer
+    // cannot unpack into gigabytes); a larger one ends its transfer with a FetchError.
+    int32_t maxPageSize = kDefaultMaxPageSize;
 };
 
 // Reads the "Network" values in their fixed order. A missing or malformed number throws
-// ConversionError naming the text; proxy values are read only when ProxyAuth is true.
-// Returns the config and sets `retryLimit` from HTTPRetryTimes.
+// ConversionError naming the text, the setting and the file; proxy values are read only
+// when ProxyAuth is true. HTTPMaxPageSize, read after HTTPRetryTimes, may be absent (the
+// default applies). Throws SettingsError naming the setting when HTTPReadTimeout or
+// HTTPMaxPageSize is below 1 or HTTPRetryTimes below 0. Returns the config and sets
+// `retryLimit` from HTTPRetryTimes.
 HttpClientConfig ReadHttpClientConfig(const SettingsStore& settings, int32_t& retryLimit);
 
 // The "Range" header value for a start and end, or empty when both are 0.
@@ -73,7 +91,14 @@ public:
     // from another thread. Used when the program closes during a run.
     void Abort() { m_aborted = true; }
 
+    // Once `stop` is true, the transfer in flight gets kStopGraceMs to finish and then
+    // ends with FetchError("Stopped"), as does any later one. Setting `stop` is all the
+    // stopping side does, so a signal handler may do it. `stop` must outlive the client.
+    void WatchStop(const std::atomic<bool>& stop);
+
 private:
+    static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler sets the stop flag");
+
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     std::atomic<bool> m_aborted{false};

@@ -9,8 +9,8 @@ std::string FetchPageText(SearchRun& run, PageFetcher& fetcher) {
     return PreparePageText(FetchPage(run, fetcher));
 }
 
-void CutPageText(SearchRun& run, const std::string& pageText) {
-    CutResultItems(run, CleanUpPage(pageText));
+void CutPageText(SearchRun& run, std::string pageText) {
+    CutResultItems(run, CleanUpPage(std::move(pageText)));
 }
 
 std::string MemoryPageFetcher::Get(const std::string& /*url*/) {

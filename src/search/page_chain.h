@@ -15,7 +15,7 @@ namespace ks {
 std::string FetchPageText(SearchRun& run, PageFetcher& fetcher);
 
 // Cleans the page text up and cuts it into run.resultItems. Throws ScriptFault.
-void CutPageText(SearchRun& run, const std::string& pageText);
+void CutPageText(SearchRun& run, std::string pageText);
 
 // Delivers bytes already in memory (a saved page, a page in a benchmark) once, through the
 // same 7-bit filter the client applies while receiving.

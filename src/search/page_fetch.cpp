@@ -5,7 +5,12 @@
 #include <cstring>
 #include <thread>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/prng.h"
+#include "search/script_limits.h"
 #include "search/text_ops.h"
 
 namespace ks {
@@ -15,6 +20,7 @@ void SleepMilliseconds(int milliseconds) {
 }
 
 void WaitBeforeRequest(SearchRun& run, const SleepFunction& sleep) {
+    CheckScriptNumbers(run.script);  // bounded delays: the sums below cannot overflow
     const int32_t delay = run.script.Delay;
     const int32_t delay2 = run.script.Delay2;
     if (delay == 0 && delay2 == 0) return;
@@ -69,50 +75,74 @@ namespace {
 
 bool IsLineBreakOrTab(char c) { return c == '\n' || c == '\r' || c == '\t'; }
 
+// The offset of the first "%", LF, CR or tab in data[from, end), or `end`; sixteen bytes
+// at a time where the processor allows, as this reads every byte of every page.
+size_t FindCleanUpByte(const char* data, size_t from, size_t end) {
+#if defined(__SSE2__)
+    const __m128i percent = _mm_set1_epi8('%'), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'),
+                  tab = _mm_set1_epi8('\t');
+    for (; from + 16 <= end; from += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
+        const __m128i hit =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, percent), _mm_cmpeq_epi8(v, lf)),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, tab)));
+        if (const int mask = _mm_movemask_epi8(hit))
+            return from + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+#endif
+    for (; from < end; ++from)
+        if (data[from] == '%' || IsLineBreakOrTab(data[from])) return from;
+    return end;
+}
+
 }  // namespace
 
-std::string CleanUpPage(const std::string& text) {
-    // One pass doing what six replace-alls in a row would. LF, CR and tab go first, so an
-    // escape split by them counts once they are gone: a "%" is decoded with the next two
-    // bytes that are none of them. No decoded byte can start or end another escape, so
-    // decoding left to right matches the three replacements. Like them, it stops at the
-    // first NUL byte.
+std::string CleanUpPage(std::string text) {
+    // One pass doing what six replace-alls in a row would, in place: the text only ever
+    // shrinks, so what is written never overtakes what is still to be read. LF, CR and tab
+    // go first, so an escape split by them counts once they are gone: a "%" is decoded with
+    // the next two bytes that are none of them. No decoded byte can start or end another
+    // escape, so decoding left to right matches the three replacements. Like them, it
+    // stops at the first NUL byte.
     const size_t end = SearchableLength(text);
-    std::string out;
-    out.reserve(text.size());
+    char* const data = text.data();
+    size_t out = 0;
     size_t i = 0;
     while (i < end) {
-        // strcspn stops at a NUL byte, the end of what is cleaned.
-        const size_t plain = i + std::strcspn(text.c_str() + i, "%\n\r\t");
-        out.append(text, i, plain - i);
+        const size_t plain = FindCleanUpByte(data, i, end);
+        if (out != i) std::memmove(data + out, data + i, plain - i);
+        out += plain - i;
         i = plain;
         if (i >= end) break;
-        if (text[i] != '%') {
+        if (data[i] != '%') {
             ++i;
             continue;
         }
         size_t first = i + 1;
-        while (first < end && IsLineBreakOrTab(text[first])) ++first;
+        while (first < end && IsLineBreakOrTab(data[first])) ++first;
         size_t second = first + 1;
-        while (second < end && IsLineBreakOrTab(text[second])) ++second;
+        while (second < end && IsLineBreakOrTab(data[second])) ++second;
         char decoded = '\0';
         if (second < end) {
-            const char a = text[first], b = text[second];
+            const char a = data[first], b = data[second];
             decoded = a == '2' && b == 'E'   ? '.'
                       : a == '3' && b == 'A' ? ':'
                       : a == '2' && b == 'F' ? '/'
                                              : '\0';
         }
         if (decoded) {
-            out += decoded;
+            data[out++] = decoded;
             i = second + 1;
         } else {
-            out += '%';
+            data[out++] = '%';
             ++i;
         }
     }
-    out.append(text, end, std::string::npos);
-    return out;
+    if (out != i) {
+        std::memmove(data + out, data + i, text.size() - i);
+        text.resize(out + text.size() - i);
+    }
+    return text;
 }
 
 }  // namespace ks

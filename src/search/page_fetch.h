@@ -14,7 +14,8 @@ void SleepMilliseconds(int milliseconds);
 
 // The pause before a request: none when Delay and Delay2 are both 0; Delay when they are
 // equal; else Delay + (r mod |Delay2 - Delay|) with r drawn after seeding the run's
-// generator with the current time in whole seconds.
+// generator with the current time in whole seconds. Throws ScriptFault when a delay is
+// outside 0 to kMaxDelayMs (CheckScriptNumbers).
 void WaitBeforeRequest(SearchRun& run, const SleepFunction& sleep);
 
 // The page text for run.requestUrl: sets run.userAgent, gets the body, strips leading CR
@@ -26,6 +27,6 @@ std::string FetchPage(SearchRun& run, PageFetcher& fetcher);
 void ClearHighBits(char* data, size_t size);
 
 // Removes LF, CR and tab, then decodes "%2E", "%3A" and "%2F" (upper case only).
-std::string CleanUpPage(const std::string& text);
+std::string CleanUpPage(std::string text);
 
 }  // namespace ks

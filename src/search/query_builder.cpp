@@ -1,8 +1,10 @@
 #include "search/query_builder.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/prng.h"
+#include "search/script_limits.h"
 #include "search/text_ops.h"
 
 namespace ks {
@@ -17,6 +19,8 @@ std::string Assemble(SearchRun& run, const std::array<std::string, 10>& strings,
 }
 
 std::string RandomLetters(int32_t count, char first) {
+    // BuildRequestUrl refuses a larger count; the cap keeps a direct caller as safe.
+    count = std::min(count, kMaxRandomLetters);
     std::string letters;
     for (int32_t i = 0; i < count; ++i)
         letters += static_cast<char>(first + ProcessPrng().Next() % 26);
@@ -87,6 +91,7 @@ std::string ExtractNextPageLink(SearchRun& run) {
 }
 
 std::string BuildRequestUrl(SearchRun& run) {
+    CheckScriptNumbers(run.script);
     if (run.nextRank == 1) return Assemble(run, run.script.AString, run.script.AValue);
     if (run.script.Method1) return Assemble(run, run.script.BString, run.script.BValue);
     return ExtractNextPageLink(run);

@@ -9,11 +9,14 @@ namespace ks {
 // The URL of the engine's next result page: from the A set for the first page, from the
 // B set when Method1 is true, else the next-page link of the previous page. Empty: the
 // engine has no further page. May change run.script.EndKey (a StartKeyPlanB line that
-// locates the link becomes the end key for the rest of the engine's turn).
+// locates the link becomes the end key for the rest of the engine's turn). Throws
+// ScriptFault when the script's delays or letter count are out of bounds
+// (CheckScriptNumbers): they are checked here, before the wait they size.
 std::string BuildRequestUrl(SearchRun& run);
 
 // The value of one placeholder name ("KeyWord", "RecCountA", "PageNo*10", "RandN", ...);
-// any other name, the empty one included, gives the empty text.
+// any other name, the empty one included, gives the empty text. A letter count above
+// kMaxRandomLetters gives kMaxRandomLetters letters.
 std::string PlaceholderValue(SearchRun& run, const std::string& name);
 
 // The next-page link cut out of run.lastPageText by the script's keys and rewritten by

@@ -1,5 +1,9 @@
 #include "search/result_extraction.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -51,9 +55,9 @@ std::vector<size_t> Occurrences(const std::string& text, size_t end, const std::
     std::vector<size_t> found;
     if (pattern.empty()) return found;  // an empty marker is never found
     for (size_t from = 0; from + pattern.size() <= end;) {
-        const void* hit = memmem(text.data() + from, end - from, pattern.data(), pattern.size());
+        const char* hit = FindBytes(text.data() + from, end - from, pattern);
         if (!hit) break;
-        const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - text.data());
+        const size_t at = static_cast<size_t>(hit - text.data());
         found.push_back(at);
         from = at + 1;
     }
@@ -62,29 +66,75 @@ std::vector<size_t> Occurrences(const std::string& text, size_t end, const std::
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The spans the cut replaces by separators, ordered by start. Markers are nearly always
+// taken in page order, so spans are appended to a vector; a span found in front of the
+// last one moves them all into a tree for the rest of the page. A large page then costs
+// no tree node per result.
+class SpanList {
+public:
+    bool Overlaps(size_t start, size_t stop) const {
+        if (!m_tree.empty()) {
+            auto next = m_tree.lower_bound(stop);
+            return next != m_tree.begin() && std::prev(next)->second > start;
+        }
+        auto next = std::lower_bound(m_ordered.begin(), m_ordered.end(),
+                                     std::pair<size_t, size_t>(stop, 0));
+        return next != m_ordered.begin() && std::prev(next)->second > start;
+    }
+    void Add(size_t start, size_t stop) {
+        if (m_tree.empty() && (m_ordered.empty() || m_ordered.back().first < start)) {
+            m_ordered.emplace_back(start, stop);
+            return;
+        }
+        if (m_tree.empty()) {
+            m_tree.insert(m_ordered.begin(), m_ordered.end());
+            m_ordered.clear();
+        }
+        m_tree.emplace(start, stop);
+    }
+    size_t Size() const { return m_tree.empty() ? m_ordered.size() : m_tree.size(); }
+    template <typename Visit>
+    void ForEach(Visit&& visit) const {
+        if (m_tree.empty()) {
+            for (const auto& [start, stop] : m_ordered) visit(start, stop);
+        } else {
+            for (const auto& [start, stop] : m_tree) visit(start, stop);
+        }
+    }
+
+private:
+    std::vector<std::pair<size_t, size_t>> m_ordered;
+    std::map<size_t, size_t> m_tree;
+};
+
 // The spans of `text` that the marker loop replaces by separators, found in one pass over
 // the page. Each marker is searched as the loop does, from the start of the page as it
 // stands, where earlier markers have become separators; as no marker byte can be part of
 // a separator, that is the first occurrence in the original text that overlaps no span
-// already taken. Requires markers free of separator bytes and a non-empty prefix or
-// suffix when numbered.
+// already taken. Requires markers free of separator bytes. Only the numbers from `first`
+// on that the page could reach are indexed: every marker taken uses up at least one byte.
 class MarkerIndex {
 public:
-    MarkerIndex(const std::string& text, const MarkerShape& shape) : m_shape(shape) {
+    MarkerIndex(const std::string& text, const MarkerShape& shape, int32_t first)
+        : m_shape(shape), m_first(first) {
         const size_t end = SearchableLength(text);
+        m_last = static_cast<int64_t>(first) + static_cast<int64_t>(end);
         if (!shape.numbered) {
             m_constant.positions = Occurrences(text, end, shape.For(0));
             return;
         }
-        const bool byPrefix = !shape.prefix.empty();
-        for (size_t at : Occurrences(text, end, byPrefix ? shape.prefix : shape.suffix)) {
-            if (byPrefix) {
+        if (shape.prefix.empty() && shape.suffix.empty()) {
+            IndexBareNumbers(text, end);
+        } else if (!shape.prefix.empty()) {
+            for (size_t at : Occurrences(text, end, shape.prefix)) {
                 const size_t digits = at + shape.prefix.size();
                 for (size_t stop = digits; stop < end && IsDigit(text[stop]) && stop - digits < 10;
                      ++stop) {
                     AddCandidate(text, end, at, digits, stop + 1);
                 }
-            } else {
+            }
+        } else {
+            for (size_t at : Occurrences(text, end, shape.suffix)) {
                 for (size_t start = at; start > 0 && IsDigit(text[start - 1]) && at - start < 10;
                      --start) {
                     AddCandidate(text, end, start - 1, start - 1, at);
@@ -96,7 +146,7 @@ public:
     }
 
     // Takes the first free occurrence of the marker for n; false when there is none.
-    bool Take(int32_t n, std::map<size_t, size_t>& spans) {
+    bool Take(int32_t n, SpanList& spans) {
         Candidates* list = &m_constant;
         size_t length = m_shape.For(n).size();
         if (m_shape.numbered) {
@@ -106,10 +156,8 @@ public:
         }
         for (; list->cursor < list->positions.size(); ++list->cursor) {
             const size_t at = list->positions[list->cursor];
-            auto next = spans.lower_bound(at + length);
-            if (next != spans.begin() && std::prev(next)->second > at)
-                continue;  // overlaps a taken span
-            spans.emplace(at, at + length);
+            if (spans.Overlaps(at, at + length)) continue;
+            spans.Add(at, at + length);
             ++list->cursor;
             return true;
         }
@@ -122,12 +170,22 @@ private:
         size_t cursor = 0;
     };
 
+    // A marker that is the number alone occurs wherever its digits stand, inside longer
+    // runs of digits too: every digit string of up to ten digits is a candidate.
+    void IndexBareNumbers(const std::string& text, size_t end) {
+        for (size_t at = 0; at < end; ++at) {
+            for (size_t stop = at; stop < end && IsDigit(text[stop]) && stop - at < 10; ++stop)
+                AddCandidate(text, end, at, at, stop + 1);
+        }
+    }
+
     // A marker candidate at `at` whose number is text[digits, digitsEnd).
     void AddCandidate(const std::string& text, size_t end, size_t at, size_t digits,
                       size_t digitsEnd) {
         if (text[digits] == '0' && digitsEnd - digits > 1) return;  // numbers have no leading zeros
-        const int64_t value = std::stoll(text.substr(digits, digitsEnd - digits));
-        if (value > INT32_MAX) return;
+        int64_t value = 0;
+        for (size_t i = digits; i < digitsEnd; ++i) value = value * 10 + (text[i] - '0');
+        if (value < m_first || value > m_last || value > INT32_MAX) return;
         const size_t markerEnd = digitsEnd + m_shape.suffix.size();
         if (markerEnd > end || text.compare(digitsEnd, m_shape.suffix.size(), m_shape.suffix) != 0)
             return;
@@ -139,6 +197,8 @@ private:
     }
 
     MarkerShape m_shape;
+    int64_t m_first = 0;
+    int64_t m_last = 0;
     Candidates m_constant;
     std::unordered_map<int32_t, Candidates> m_numbered;
 };
@@ -180,20 +240,55 @@ std::vector<std::string> SplitLines(const std::string& text) {
     return lines;
 }
 
+// The offset of the first "</" in text[from, end), or `end`. Sixteen positions at a time
+// where the processor allows: pages hold a closing tag every few dozen bytes, too often
+// for a call to memchr or memmem per tag to pay.
+size_t FindTagClose(const char* text, size_t from, size_t end) {
+#if defined(__SSE2__)
+    const __m128i open = _mm_set1_epi8('<');
+    const __m128i slash = _mm_set1_epi8('/');
+    for (; from + 17 <= end; from += 16) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from + 1));
+        const int mask = _mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpeq_epi8(here, open), _mm_cmpeq_epi8(next, slash)));
+        if (mask) return from + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+#endif
+    for (; from + 1 < end; ++from)
+        if (text[from] == '<' && text[from + 1] == '/') return from;
+    return end;
+}
+
 // TextFind(TextLower(text), "</html>") without lowering a copy of the whole page.
 int FindClosingHtmlTag(const std::string& text) {
     static constexpr std::string_view kTag = "</html>";
     const size_t end = SearchableLength(text);
-    for (size_t at = 0; at + kTag.size() <= end;) {
-        const void* open = std::memchr(text.data() + at, '<', end - at);
-        if (!open) break;
-        at = static_cast<size_t>(static_cast<const char*>(open) - text.data());
-        if (at + kTag.size() > end) break;
+    for (size_t at = FindTagClose(text.data(), 0, end); at + kTag.size() <= end;
+         at = FindTagClose(text.data(), at + 2, end)) {
         if (TextLower(std::string_view(text).substr(at, kTag.size())) == kTag)
             return static_cast<int>(at + 1);
-        ++at;
     }
     return 0;
+}
+
+// TextReplaceAll(text, "</html>", "") without a second copy of the page.
+void RemoveClosingHtmlTags(std::string& text) {
+    static constexpr std::string_view kTag = "</html>";
+    const size_t end = SearchableLength(text);
+    char* const data = text.data();
+    size_t read = 0, write = 0;
+    while (read + kTag.size() <= end) {
+        const char* hit = FindBytes(data + read, end - read, kTag);
+        if (!hit) break;
+        const size_t at = static_cast<size_t>(hit - data);
+        if (write != read) std::memmove(data + write, data + read, at - read);
+        write += at - read;
+        read = at + kTag.size();
+    }
+    if (read == write) return;
+    std::memmove(data + write, data + read, text.size() - read);
+    text.resize(write + text.size() - read);
 }
 
 }  // namespace
@@ -202,13 +297,17 @@ std::string PreparePageText(std::string text) {
     auto length = [&] { return static_cast<int>(text.size()); };
     int p = FindClosingHtmlTag(text);
     if (p < length() - 10) {
-        text = TextReplaceAll(text, "</html>", "");
-        text = TextInsert(text, "</html>", length() - 7);
+        RemoveClosingHtmlTags(text);
+        text.insert(static_cast<size_t>(std::max(length() - 8, 0)), "</html>");
         p = FindClosingHtmlTag(text);
     }
-    if (p == 0) {
-        for (size_t i = 0; i + 1 < text.size(); ++i)
-            if (text[i] == '\0') text[i] = ' ';
+    if (p == 0 && !text.empty()) {
+        // Every byte but the last; most pages have a few NUL bytes, where the 7-bit filter
+        // met a UTF-8 byte of 0x80.
+        char* const last = text.data() + text.size() - 1;
+        for (char* at = text.data();
+             (at = static_cast<char*>(std::memchr(at, '\0', static_cast<size_t>(last - at))));)
+            *at++ = ' ';
     }
     return text;
 }
@@ -222,7 +321,7 @@ std::string TruncatePageText(std::string text, const EngineScript& script) {
         const int e = stop == "[END]" ? static_cast<int>(text.size())
                       : stop.empty()  ? -1
                                       : TextFind(text, stop);
-        if (s < e) text = TextDelete(text, s, e - s);
+        if (s >= 1 && s < e) text.erase(static_cast<size_t>(s - 1), static_cast<size_t>(e - s));
     }
     return text;
 }
@@ -233,8 +332,8 @@ std::string MarkerFromTemplate(const std::string& line, int32_t n) {
     return TemplateShape(line).For(n);
 }
 
-void CutResultItems(SearchRun& run, const std::string& pageText) {
-    const std::string text = TruncatePageText(pageText, run.script);
+void CutResultItems(SearchRun& run, std::string pageText) {
+    const std::string text = TruncatePageText(std::move(pageText), run.script);
     const int32_t first = run.nextRank;
 
     MarkerShape shape;
@@ -248,20 +347,22 @@ void CutResultItems(SearchRun& run, const std::string& pageText) {
     }
 
     std::string cut;
+    // The index reads numbers as digits only: a negative first number (never a run's)
+    // takes the loop as stated.
     const bool plain = !HasSeparatorByte(shape.prefix) && !HasSeparatorByte(shape.suffix) &&
-                       (!shape.numbered || !shape.prefix.empty() || !shape.suffix.empty());
+                       (!shape.numbered || first >= 0);
     if (plain) {
-        MarkerIndex index(text, shape);
-        std::map<size_t, size_t> spans;
-        for (int32_t u = first; index.Take(u, spans); ++u) {
+        MarkerIndex index(text, shape, first);
+        SpanList spans;
+        for (int32_t u = first; index.Take(u, spans) && u < INT32_MAX; ++u) {
         }
-        cut.reserve(text.size() + spans.size() * kSeparatorLine.size() + kSeparatorLine.size());
+        cut.reserve(text.size() + spans.Size() * kSeparatorLine.size() + kSeparatorLine.size());
         if (run.script.TagFirst) cut += kSeparatorLine;
         size_t done = 0;
-        for (const auto& [start, stop] : spans) {
+        spans.ForEach([&](size_t start, size_t stop) {
             cut.append(text, done, start - done).append(kSeparatorLine);
             done = stop;
-        }
+        });
         cut.append(text, done, std::string::npos);
     } else {
         const std::string marker = shape.For(first);

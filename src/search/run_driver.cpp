@@ -45,11 +45,17 @@ public:
         while (m_run.inputs.depth >= m_run.nextRank) {
             if (m_run.failCount > m_run.retryLimit) {
                 m_run.failCount = 0;
-                EndOnProblem(EngineProblem::Kind::FetchFailed, m_caption);
+                // The failed page was counted back: it is the one after the last page.
+                EndOnProblem(EngineProblem::Kind::FetchFailed, m_run.pageNumber + 1, m_caption);
                 return;
             }
             if (m_stop) return;
-            m_run.requestUrl = BuildRequestUrl(m_run);
+            try {
+                m_run.requestUrl = BuildRequestUrl(m_run);
+            } catch (const ScriptFault& fault) {
+                EndOnProblem(EngineProblem::Kind::ScriptFault, m_run.pageNumber + 1, fault.what());
+                return;
+            }
             if (m_run.requestUrl.empty()) return;
             WaitBeforeRequest(m_run, m_services.sleep);
             if (m_stop) return;
@@ -62,9 +68,9 @@ public:
                 continue;
             }
             try {
-                CutPageText(m_run, *page);
+                CutPageText(m_run, std::move(*page));
             } catch (const ScriptFault& fault) {
-                EndOnProblem(EngineProblem::Kind::ScriptFault, fault.what());
+                EndOnProblem(EngineProblem::Kind::ScriptFault, m_run.pageNumber, fault.what());
                 return;
             }
             ExamineResultItems(m_run, [&](const ResultHit& hit) { m_observer.ResultFound(hit); });
@@ -82,11 +88,8 @@ private:
         m_observer.SetCaption(text);
     }
 
-    void EndOnProblem(EngineProblem::Kind kind, const std::string& reason) {
+    void EndOnProblem(EngineProblem::Kind kind, int32_t page, const std::string& reason) {
         ShowCaption("Error: " + reason);
-        // A failed page was counted back, so the page that failed is the one after it.
-        const int32_t page =
-            kind == EngineProblem::Kind::FetchFailed ? m_run.pageNumber + 1 : m_run.pageNumber;
         m_observer.EngineFailed({kind, m_run.engineName, page, m_run.requestUrl, reason});
     }
 

@@ -81,6 +81,7 @@ void RunSession::Run(const SearchInputs& inputs, RunObserver& observer) {
     RunServices services;
     services.makeClient = [&](int32_t& retryLimit) -> std::unique_ptr<PageFetcher> {
         auto client = std::make_unique<HttpClient>(ReadHttpClientConfig(settings, retryLimit));
+        client->WatchStop(m_stop);
         registration.Set(client.get());
         return client;
     };

@@ -2,11 +2,42 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ks {
 
 size_t SearchableLength(std::string_view text) {
     const void* nul = std::memchr(text.data(), 0, text.size());
     return nul ? static_cast<size_t>(static_cast<const char*>(nul) - text.data()) : text.size();
+}
+
+const char* FindBytes(const char* text, size_t size, std::string_view needle) {
+    const size_t m = needle.size();
+    if (m == 0 || m > size) return nullptr;
+    if (m == 1) return static_cast<const char*>(std::memchr(text, needle[0], size));
+    size_t at = 0;
+#if defined(__SSE2__)
+    // A position is a candidate when its first and last bytes match the needle's; only
+    // candidates are compared in full. Pages are mostly markup, where a needle's first
+    // byte alone (often "<") would match far too often.
+    const __m128i first = _mm_set1_epi8(needle.front());
+    const __m128i last = _mm_set1_epi8(needle.back());
+    for (; at + m - 1 + 16 <= size; at += 16) {
+        const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + m - 1));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpeq_epi8(head, first), _mm_cmpeq_epi8(tail, last))));
+        while (mask) {
+            const size_t candidate = at + static_cast<size_t>(__builtin_ctz(mask));
+            if (std::memcmp(text + candidate + 1, needle.data() + 1, m - 2) == 0)
+                return text + candidate;
+            mask &= mask - 1;
+        }
+    }
+#endif
+    return static_cast<const char*>(memmem(text + at, size - at, needle.data(), m));
 }
 
 namespace {
@@ -15,9 +46,8 @@ namespace {
 size_t FindOffset(std::string_view text, std::string_view pattern, size_t from, size_t end) {
     if (pattern.empty()) return std::string_view::npos;
     if (from >= end || end - from < pattern.size()) return std::string_view::npos;
-    const void* hit = memmem(text.data() + from, end - from, pattern.data(), pattern.size());
-    return hit ? static_cast<size_t>(static_cast<const char*>(hit) - text.data())
-               : std::string_view::npos;
+    const char* hit = FindBytes(text.data() + from, end - from, pattern);
+    return hit ? static_cast<size_t>(hit - text.data()) : std::string_view::npos;
 }
 
 }  // namespace

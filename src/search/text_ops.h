@@ -32,4 +32,8 @@ std::string TextLower(std::string_view text);
 // Length of the searchable part of text: up to its first NUL byte.
 size_t SearchableLength(std::string_view text);
 
+// The first occurrence of `needle` in the `size` bytes at `text` (NUL bytes included), or
+// nullptr; memmem's contract, sixteen positions at a time where the processor allows.
+const char* FindBytes(const char* text, size_t size, std::string_view needle);
+
 }  // namespace ks

@@ -27,7 +27,7 @@
 namespace ks {
 namespace {
 
-const std::string kSerpDir = std::string(KS_FIXTURES_DIR) + "/serp";
+const std::string kSerpDir = std::string(KS_SOURCE_DIR) + "/tests/data/serp";
 const std::string kEnginesDir = std::string(KS_SOURCE_DIR) + "/tests/accuracy/engines";
 const std::string kCatalogue = std::string(KS_BINARY_DIR) + "/tests/accuracy/catalogue/SE3.DAT";
 const std::string kShippedCatalogue = std::string(KS_BINARY_DIR) + "/catalogue/SE3.DAT";
@@ -222,12 +222,19 @@ void ReportAndCheck(const std::map<std::string, Score>& scores,
         std::printf("%-28s %6d %6d %8.4f %10.4f\n", script.c_str(), score.pages, score.expected,
                     score.Recall(), score.Precision());
     }
-    for (const auto& [script, score] : scores) {
-        auto floor = floors.find(script);
-        ASSERT_NE(floor, floors.end()) << "no floor for " << script;
+    for (const auto& [script, score] : scores)
+        EXPECT_TRUE(floors.count(script)) << "no floor for " << script;
+    // Every floor is checked: a script that scored no page has lost its pages, not kept
+    // its accuracy.
+    for (const auto& [script, floor] : floors) {
+        auto score = scores.find(script);
+        if (score == scores.end() || score->second.pages == 0 || score->second.expected == 0) {
+            ADD_FAILURE() << "no saved page scored " << script << " (pages in " << kSerpDir << ")";
+            continue;
+        }
         // Floors are written to three places; allow their rounding, nothing more.
-        EXPECT_GE(score.Recall() + 5e-4, floor->second.recall) << script;
-        EXPECT_GE(score.Precision() + 5e-4, floor->second.precision) << script;
+        EXPECT_GE(score->second.Recall() + 5e-4, floor.recall) << script;
+        EXPECT_GE(score->second.Precision() + 5e-4, floor.precision) << script;
     }
 }
 
@@ -244,6 +251,7 @@ TEST(Accuracy, EveryEngineEraKeepsItsRecallAndPrecision) {
     };
 
     const std::vector<Era> eras = ReadEras();
+    ASSERT_FALSE(eras.empty()) << "no script eras in tests/accuracy/eras.tsv";
     const std::vector<SavedPage> pages = LoadSavedPages();
     ASSERT_FALSE(pages.empty()) << "no saved pages in " << kSerpDir;
     Catalogue catalogue(kCatalogue);
@@ -276,6 +284,7 @@ TEST(Accuracy, ShippedScriptsKeepTheirAccuracyOnRecentPages) {
         {"naver", "Naver", 0, {1.000, 0.918}},
     };
     const std::vector<SavedPage> pages = LoadSavedPages();
+    ASSERT_FALSE(pages.empty()) << "no saved pages in " << kSerpDir;
     Catalogue catalogue(kShippedCatalogue);
     std::map<std::string, Score> scores;
     std::map<std::string, Floor> floors;

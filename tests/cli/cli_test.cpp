@@ -74,6 +74,23 @@ TEST(Cli, BadCatalogueOrUsageGivesOneClearLine) {
     EXPECT_NE(RunProcess(KS_CLI, {"--help"}).out.find("Usage:"), std::string::npos);
 }
 
+TEST(Cli, EachCommandHasItsOwnHelp) {
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"search",
+         {"Usage: kestrel-scout-cli search", "--depth N", "1 to 9999, default 100", "bare domain",
+          "--strict", "Any Match", "Exit codes: 0"}},
+        {"cut", {"Usage: kestrel-scout-cli cut", "--page-number N", "--rank-start R"}},
+        {"engines", {"Usage: kestrel-scout-cli engines", "--country C"}},
+        {"countries", {"Usage: kestrel-scout-cli countries", "--settings FILE"}},
+    };
+    for (const auto& [command, parts] : cases) {
+        const auto result = RunProcess(KS_CLI, {command, "--help"});
+        EXPECT_EQ(result.exitCode, 0) << command;
+        for (const std::string& part : parts)
+            EXPECT_NE(result.out.find(part), std::string::npos) << command << ": " << part;
+    }
+}
+
 // A search from the command line against a local engine: the same driver, the real
 // client, the user's kind of settings file and a catalogue holding that engine.
 class CliSearch : public ::testing::Test {
@@ -220,7 +237,7 @@ TEST_F(CliSearch, BadRequestsSayWhatIsWrong) {
 // from the command line with that era's script records the page's hand-checked ranks.
 TEST(CliSearchSavedPage, RecordsTheHandCheckedRanks) {
     const std::string saved =
-        std::string(KS_FIXTURES_DIR) + "/serp/ask-genus-falco-1172718376.html.gz";
+        std::string(KS_SOURCE_DIR) + "/tests/data/serp/ask-genus-falco-1172718376.html.gz";
     const std::string page = ReadSavedPage(saved);
     test::HttpServer server;
     server.Server().Get("/web", [&](const httplib::Request&, httplib::Response& response) {
@@ -257,7 +274,7 @@ TEST(CliSearchSavedPage, RecordsTheHandCheckedRanks) {
 
 TEST(CliCut, CutsASavedRealPageWithATestScript) {
     const std::string page =
-        std::string(KS_FIXTURES_DIR) + "/serp/ask-genus-falco-1172718376.html.gz";
+        std::string(KS_SOURCE_DIR) + "/tests/data/serp/ask-genus-falco-1172718376.html.gz";
     const std::string catalogue = std::string(KS_BINARY_DIR) + "/tests/accuracy/catalogue/SE3.DAT";
     auto items = RunProcess(KS_CLI, {"cut", "--catalogue", catalogue, "--engine",
                                      "Ask.com (2007 layout)", "--page", page});

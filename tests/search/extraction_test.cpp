@@ -5,6 +5,7 @@
 #include "literal_cut.h"
 #include "search/page_fetch.h"
 #include "search/result_extraction.h"
+#include "search/text_ops.h"
 
 namespace ks {
 namespace {
@@ -173,7 +174,9 @@ TEST(CutResultItems, MatchesTheLiteralAlgorithmOnGeneratedPages) {
         const auto& shape = shapes[round % shapes.size()];
         SearchRun run;
         run.pageNumber = 1;
-        run.nextRank = 1 + static_cast<int32_t>(random() % 3);
+        // Ranks around 10 give numbers of one and two digits, which a bare number marker
+        // also finds inside longer runs of digits.
+        run.nextRank = (round % 2 ? 1 : 8) + static_cast<int32_t>(random() % 3);
         run.script.AIncStart = shape[0];
         run.script.AIncEnd = shape[1];
         run.script.ANumberInc = random() % 4 != 0;
@@ -183,7 +186,7 @@ TEST(CutResultItems, MatchesTheLiteralAlgorithmOnGeneratedPages) {
         std::string page;
         for (int i = 0, n = static_cast<int>(random() % 60); i < n; ++i) {
             if (random() % 3 == 0) {
-                page += shape[0] + std::to_string(random() % 6) + shape[1];
+                page += shape[0] + std::to_string(run.nextRank - 1 + random() % 6) + shape[1];
             } else {
                 page += alphabet[random() % alphabet.size()];
             }
@@ -248,6 +251,64 @@ TEST(CleanUpPage, RemovesBreaksThenDecodesUpperCaseEscapes) {
         {"a\nb\0c\nd%2E"s, "ab\0c\nd%2E"s},
     };
     for (const Case& c : cases) EXPECT_EQ(CleanUpPage(c.page), c.expected) << c.page;
+}
+
+}  // namespace
+}  // namespace ks
+
+namespace ks {
+namespace {
+
+// The page preparation and clean-up as literally stated, on whole-page copies.
+std::string LiteralPreparePageText(std::string text) {
+    int p = TextFind(TextLower(text), "</html>");
+    if (p < static_cast<int>(text.size()) - 10) {
+        text = TextReplaceAll(text, "</html>", "");
+        text = TextInsert(text, "</html>", static_cast<int>(text.size()) - 7);
+        p = TextFind(TextLower(text), "</html>");
+    }
+    if (p == 0)
+        for (size_t i = 0; i + 1 < text.size(); ++i)
+            if (text[i] == '\0') text[i] = ' ';
+    return text;
+}
+
+std::string LiteralCleanUpPage(std::string text) {
+    for (const char* gone : {"\n", "\r", "\t"}) text = TextReplaceAll(text, gone, "");
+    text = TextReplaceAll(text, "%2E", ".");
+    text = TextReplaceAll(text, "%3A", ":");
+    return TextReplaceAll(text, "%2F", "/");
+}
+
+// Pages long enough for the sixteen-byte scans, built from the pieces the edge rules turn
+// on: tags in every letter case, NUL bytes, escapes split by line breaks.
+TEST(PageChain, PreparationAndCleanUpMatchTheLiteralStepsOnGeneratedPages) {
+    std::mt19937 random(11);
+    const std::vector<std::string> pieces = {
+        "</html>", "</HTML>", "</hTmL>", "</htm", "l>", "<",  "/", std::string("\0", 1), "%2",
+        "E",       "%3A",     "%2F",     "\n",    "\r", "\t", "x", "abcdefghijklmnop",   "%"};
+    for (int round = 0; round < 4000; ++round) {
+        std::string page;
+        for (int i = 0, n = static_cast<int>(random() % 80); i < n; ++i)
+            page += pieces[random() % pieces.size()];
+        ASSERT_EQ(PreparePageText(page), LiteralPreparePageText(page)) << page;
+        ASSERT_EQ(CleanUpPage(page), LiteralCleanUpPage(page)) << page;
+    }
+}
+
+TEST(PageChain, FindBytesAgreesWithMemmem) {
+    std::mt19937 random(5);
+    const std::string alphabet = "ab<>\0";
+    for (int round = 0; round < 4000; ++round) {
+        std::string text, needle;
+        for (int i = 0, n = static_cast<int>(random() % 70); i < n; ++i)
+            text += alphabet[random() % alphabet.size()];
+        for (int i = 0, n = 1 + static_cast<int>(random() % 4); i < n; ++i)
+            needle += alphabet[random() % alphabet.size()];
+        const void* expected = memmem(text.data(), text.size(), needle.data(), needle.size());
+        ASSERT_EQ(static_cast<const void*>(FindBytes(text.data(), text.size(), needle)), expected)
+            << text << " / " << needle;
+    }
 }
 
 }  // namespace

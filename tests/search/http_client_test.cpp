@@ -1,7 +1,6 @@
 #include "search/http_client.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "platform/settings_store.h"
+#include "support/gzip.h"
 #include "support/http_server.h"
 #include "support/temp_dir.h"
 
@@ -23,21 +23,38 @@ namespace ks {
 namespace {
 
 using namespace std::string_literals;
+using test::Gzip;
 using test::HttpServer;
 using Values = std::vector<std::pair<std::string, std::string>>;
 
 // A valid "Network" key, in the order the values are read.
 const Values kNetwork = {
-    {"HTTPReadTimeout", "30000"},     {"HTTPHandleRedirects", "TRUE"},
-    {"HTTPAllowCookies", "true"},     {"HTTPPort", "8080"},
-    {"HTTPProtocolVersion", "0"},     {"HTTPRecvBufferSize", "4096"},
-    {"HTTPRedirectMaximum", "7"},     {"HTTPAccept", "text/html"},
-    {"HTTPContentLength", "12"},      {"HTTPContentRangeEnd", "500"},
-    {"HTTPContentRangeStart", "100"}, {"HTTPSendBufferSize", "8192"},
-    {"HTTPRetryTimes", "3"},          {"ProxyAuth", "TRUE"},
-    {"ProxyPassword", "s3cret"},      {"ProxyPort", "3128"},
-    {"ProxyHost", "proxy.example"},   {"ProxyUsername", "scout"},
+    {"HTTPReadTimeout", "30000"},
+    {"HTTPHandleRedirects", "TRUE"},
+    {"HTTPAllowCookies", "true"},
+    {"HTTPPort", "8080"},
+    {"HTTPProtocolVersion", "0"},
+    {"HTTPRecvBufferSize", "4096"},
+    {"HTTPRedirectMaximum", "7"},
+    {"HTTPAccept", "text/html"},
+    {"HTTPContentLength", "12"},
+    {"HTTPContentRangeEnd", "500"},
+    {"HTTPContentRangeStart", "100"},
+    {"HTTPSendBufferSize", "8192"},
+    {"HTTPRetryTimes", "3"},
+    {"HTTPMaxPageSize", "1048576"},
+    {"ProxyAuth", "TRUE"},
+    {"ProxyPassword", "s3cret"},
+    {"ProxyPort", "3128"},
+    {"ProxyHost", "proxy.example"},
+    {"ProxyUsername", "scout"},
 };
+
+std::string ReplaceFile(std::string text, const std::string& file) {
+    if (size_t at = text.find(file); at != std::string::npos)
+        text.replace(at, file.size(), "<file>");
+    return text;
+}
 
 Values With(Values values, const std::string& name, const std::string& text) {
     for (auto& [key, value] : values) {
@@ -59,20 +76,24 @@ public:
         m_store.emplace(m_dir / "settings.ini");
     }
     const SettingsStore& Store() const { return *m_store; }
+    std::string File() const { return (m_dir / "settings.ini").string(); }
 
 private:
     test::TempDir m_dir;
     std::optional<SettingsStore> m_store;
 };
 
-// Text of the ConversionError the config read stops with, or "" when it succeeds.
+// Text of the error the config read stops with, the settings file's path written as
+// "<file>", or "" when it succeeds.
 std::string ConfigFailure(const Values& values, int32_t* retryLimit = nullptr) {
     NetworkSettings settings(values);
     int32_t limit = -1;
     try {
         ReadHttpClientConfig(settings.Store(), retryLimit ? *retryLimit : limit);
+    } catch (const SettingsError& e) {
+        return "settings: " + ReplaceFile(e.what(), settings.File());
     } catch (const ConversionError& e) {
-        return e.what();
+        return ReplaceFile(e.what(), settings.File());
     }
     return "";
 }
@@ -100,6 +121,7 @@ TEST(ReadHttpClientConfig, ReadsEveryValue) {
     EXPECT_EQ(c.rangeStart, 100);
     EXPECT_EQ(c.sendBufferSize, 8192);
     EXPECT_EQ(retryLimit, 3);
+    EXPECT_EQ(c.maxPageSize, 1048576);
     EXPECT_TRUE(c.proxyAuth);
     EXPECT_EQ(c.proxyPassword, "s3cret");
     EXPECT_EQ(c.proxyPort, 3128);
@@ -108,22 +130,16 @@ TEST(ReadHttpClientConfig, ReadsEveryValue) {
 }
 
 TEST(ReadHttpClientConfig, NumbersAreReadInOrderAndTheFirstBadOneStopsTheRead) {
-    const std::vector<std::string> numbers = {"HTTPReadTimeout",
-                                              "HTTPPort",
-                                              "HTTPProtocolVersion",
-                                              "HTTPRecvBufferSize",
-                                              "HTTPRedirectMaximum",
-                                              "HTTPContentLength",
-                                              "HTTPContentRangeEnd",
-                                              "HTTPContentRangeStart",
-                                              "HTTPSendBufferSize",
-                                              "HTTPRetryTimes",
-                                              "ProxyPort"};
+    const std::vector<std::string> numbers = {
+        "HTTPReadTimeout",     "HTTPPort",          "HTTPProtocolVersion", "HTTPRecvBufferSize",
+        "HTTPRedirectMaximum", "HTTPContentLength", "HTTPContentRangeEnd", "HTTPContentRangeStart",
+        "HTTPSendBufferSize",  "HTTPRetryTimes",    "HTTPMaxPageSize",     "ProxyPort"};
     Values values = kNetwork;
     for (const std::string& name : numbers) values = With(values, name, "bad" + name);
     // Repair the values one at a time: each read must stop at the next one in order.
     for (const std::string& name : numbers) {
-        EXPECT_EQ(ConfigFailure(values), "'bad" + name + "' is not a valid integer value");
+        EXPECT_EQ(ConfigFailure(values), "'bad" + name + "' is not a valid integer value for " +
+                                             name + " in [Network] of <file>");
         values = With(values, name, "1");
     }
     EXPECT_EQ(ConfigFailure(values), "");
@@ -137,20 +153,40 @@ TEST(ReadHttpClientConfig, FailuresAndProxySwitch) {
         int32_t retryLimit;  // -1: HTTPRetryTimes was not reached
     };
     const Case cases[] = {
-        {"no Network key", {}, "'' is not a valid integer value", -1},
+        {"no Network key",
+         {},
+         "'' is not a valid integer value for HTTPReadTimeout in [Network] of <file>",
+         -1},
         {"empty number", With(kNetwork, "HTTPRecvBufferSize", ""),
-         "'' is not a valid integer value", -1},
+         "'' is not a valid integer value for HTTPRecvBufferSize in [Network] of <file>", -1},
         {"bad ProxyPort, ProxyAuth off",
          With(With(kNetwork, "ProxyAuth", "FALSE"), "ProxyPort", "x"), "", 3},
         // The values before the bad ProxyPort are taken already.
         {"bad ProxyPort, ProxyAuth on", With(kNetwork, "ProxyPort", "x"),
-         "'x' is not a valid integer value", 3},
+         "'x' is not a valid integer value for ProxyPort in [Network] of <file>", 3},
+        // A time-out or page size of 0 would be no limit at all; a negative retry count
+        // would skip every engine.
+        {"no read time-out", With(kNetwork, "HTTPReadTimeout", "0"),
+         "settings: HTTPReadTimeout in [Network] of <file> is 0: it must be 1 or more "
+         "milliseconds",
+         -1},
+        {"negative read time-out", With(kNetwork, "HTTPReadTimeout", "-30"),
+         "settings: HTTPReadTimeout in [Network] of <file> is -30: it must be 1 or more "
+         "milliseconds",
+         -1},
+        {"negative retry count", With(kNetwork, "HTTPRetryTimes", "-1"),
+         "settings: HTTPRetryTimes in [Network] of <file> is -1: it must be 0 or more", -1},
+        {"no page size", With(kNetwork, "HTTPMaxPageSize", "0"),
+         "settings: HTTPMaxPageSize in [Network] of <file> is 0: it must be 1 or more bytes", 3},
     };
     for (const Case& c : cases) {
         int32_t retryLimit = -1;
         EXPECT_EQ(ConfigFailure(c.values, &retryLimit), c.failure) << c.what;
         EXPECT_EQ(retryLimit, c.retryLimit) << c.what;
     }
+
+    // A settings file from before the page size limit gets the default.
+    EXPECT_EQ(ConfigOf(With(kNetwork, "HTTPMaxPageSize", "")).maxPageSize, kDefaultMaxPageSize);
 
     const HttpClientConfig direct = ConfigOf(With(kNetwork, "ProxyAuth", "no"));
     EXPECT_FALSE(direct.proxyAuth);
@@ -215,21 +251,6 @@ struct Seen {
 
 std::string Header(const httplib::Request& req, const char* name) {
     return req.has_header(name) ? req.get_header_value(name) : "<none>";
-}
-
-std::string Gzip(const std::string& text) {
-    z_stream stream{};
-    // 16 added to the window bits asks zlib for a gzip wrapper.
-    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&stream, text.size()) + 64, '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    stream.avail_in = static_cast<uInt>(text.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
 }
 
 // A config that changes nothing a test does not ask for.
@@ -475,7 +496,7 @@ TEST_F(HttpClientTest, ReadTimeOutCountsFromTheLastByteReceived) {
 
 TEST_F(HttpClientTest, AbortEndsTheTransferInFlightAndEveryLaterOne) {
     HttpClientConfig config = Plain();
-    config.readTimeoutMs = 0;  // only Abort() can end the wait
+    config.readTimeoutMs = 60000;  // only Abort() can end the wait within the test
     HttpClient client(config);
     std::future<std::string> outcome =
         std::async(std::launch::async, [&] { return FailureOf(client, m_server.Url("/held")); });

@@ -72,6 +72,16 @@ TEST(QueryBuilder, RandomPlaceholdersStayInTheirRanges) {
     for (char c : upper) EXPECT_TRUE(c >= 'A' && c <= 'Z');
 }
 
+TEST(QueryBuilder, RandomLetterCountsAreBounded) {
+    SearchRun run;
+    run.script.OffsetField = "RandAL";
+    for (const auto& [count, letters] : std::vector<std::pair<int32_t, size_t>>{
+             {-3, 0}, {0, 0}, {7, 7}, {1000, 1000}, {1001, 1000}, {INT32_MAX, 1000}}) {
+        run.script.OffsetValue = count;
+        EXPECT_EQ(PlaceholderValue(run, "RandAL").size(), letters) << count;
+    }
+}
+
 TEST(QueryBuilder, RandomValuesGoOnFromRunToRun) {
     // One generator for the process: a new run does not start it over.
     SearchRun first = RunWithA({});

@@ -82,6 +82,7 @@ struct Harness {
     std::map<std::string, EngineScript> scripts;
     std::vector<std::string> loaded;
     int32_t retryLimit = 2;
+    std::vector<int> sleeps;
     Recorder observer;
     std::atomic<bool> stop{false};
 
@@ -100,7 +101,7 @@ struct Harness {
             loaded.push_back(name);
             script = scripts.at(name);
         };
-        services.sleep = [](int) {};
+        services.sleep = [this](int ms) { sleeps.push_back(ms); };
         RunSearch(inputs, services, observer, stop);
     }
 };
@@ -207,6 +208,58 @@ TEST(RunDriver, EmptyFirstUrlAndScriptFaultEndOnlyThatEngine) {
         std::find(h.observer.captions.begin(), h.observer.captions.end(), "Working ... 0% b");
     ASSERT_NE(next, h.observer.captions.begin());
     EXPECT_EQ(std::prev(next)->rfind("Error: Script fault in 'broken'", 0), 0u) << *std::prev(next);
+}
+
+// A downloaded script's numbers size waits and texts: out of bounds they end that
+// engine's turn before its first request, instead of waiting for weeks, not at all, or
+// building gigabytes of URL.
+TEST(RunDriver, ScriptNumbersOutOfBoundsEndOnlyThatEngine) {
+    struct Case {
+        int32_t delay, delay2;
+        const char* offsetField;
+        int32_t offsetValue;
+        std::string caption;  // "" when the engine runs
+        std::vector<int> sleeps;
+    };
+    const Case cases[] = {
+        {INT32_MAX, INT32_MAX, "", 0, "Delay is 2147483647, outside 0 to 600000 milliseconds", {}},
+        {2147483000, 0, "", 0, "Delay is 2147483000, outside 0 to 600000 milliseconds", {}},
+        {0, -5, "", 0, "Delay2 is -5, outside 0 to 600000 milliseconds", {}},
+        {0,
+         0,
+         "RandAL",
+         INT32_MAX,
+         "OffsetValue is 2147483647, outside -2147483648 to 1000 letters",
+         {}},
+        {600000, 600000, "RandAU", 1000, "", {600000}},
+    };
+    for (const Case& c : cases) {
+        Harness h;
+        h.retryLimit = 0;  // the bounded engine's one request finds no page: next engine
+        h.scripts["bad"] = Script("bad");
+        h.scripts["bad"].Delay = c.delay;
+        h.scripts["bad"].Delay2 = c.delay2;
+        h.scripts["bad"].OffsetField = c.offsetField;
+        h.scripts["bad"].OffsetValue = c.offsetValue;
+        h.scripts["bad"].AValue[2] = "RandAU";
+        h.scripts["b"] = Script("b");
+        h.fetcher->answers["http://b/?q=red+fox&from=1"] = {Page(1, 10)};
+        h.Run(Inputs(10, {"bad", "b"}));
+        SCOPED_TRACE(c.caption);
+        EXPECT_EQ(h.sleeps, c.sleeps);
+        EXPECT_EQ(h.fetcher->requests.back(), "http://b/?q=red+fox&from=1");
+        if (c.caption.empty()) {
+            EXPECT_EQ(h.fetcher->requests.size(), 2u);
+            EXPECT_EQ(h.fetcher->requests.front().rfind("http://bad/?q=red+fox&from=1", 0), 0u);
+            EXPECT_EQ(h.fetcher->requests.front().size(), 28u + 1000u);
+            continue;
+        }
+        EXPECT_EQ(h.fetcher->requests.size(), 1u);
+        auto next =
+            std::find(h.observer.captions.begin(), h.observer.captions.end(), "Working ... 0% b");
+        ASSERT_NE(next, h.observer.captions.begin());
+        EXPECT_EQ(*std::prev(next), "Error: Script fault in 'bad': " + c.caption);
+    }
 }
 
 TEST(RunDriver, StopFinishesThePageInFlightAndRequestsNothingMore) {

@@ -231,7 +231,11 @@ TEST_F(RunHttpTest, UnreadableSettingAbandonsTheRunBeforeAnyRequest) {
             try {
                 Run("fox", 10, {"any"});
             } catch (const ConversionError& e) {
-                EXPECT_STREQ(e.what(), "'two' is not a valid integer value");
+                EXPECT_EQ(std::string(e.what()).rfind("'two' is not a valid integer value for "
+                                                      "HTTPRetryTimes in [Network] of /",
+                                                      0),
+                          0u)
+                    << e.what();
                 throw;
             }
         },

@@ -1,0 +1,41 @@
+// The page chain with a fuzzed script on a fuzzed page: the cut and the match must end,
+// without a fault, for any script the catalogue text form accepts.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz_input.h"
+#include "scripts/catalogue.h"
+#include "search/http_client.h"
+#include "search/match.h"
+#include "search/result_extraction.h"
+#include "search/saved_page.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace ks;
+    const auto [recordText, page] = fuzz::SplitAtPage(fuzz::Text(data, size));
+    EngineRecord record;
+    try {
+        record = ParseEngineText(recordText, "fuzz");
+    } catch (const CatalogueError&) {
+        return 0;
+    }
+    SearchRun run;
+    run.script = record.script;
+    run.incPlanBLines = MemoLines(record.IncPlanB);
+    run.startKeyPlanBLines = MemoLines(record.StartKeyPlanB);
+    // The page number and first rank come from fields a run does not use for them.
+    run.pageNumber = record.script.APageLength % 2 == 0 ? 1 : 2;
+    run.nextRank =
+        1 + static_cast<int32_t>(static_cast<uint32_t>(record.script.BPageLength) % 1000);
+    run.inputs.site = record.Country.empty() ? "example.com" : record.Country;
+    run.inputs.anyMatch = record.script.UserAgent % 2 == 0;
+    try {
+        CutSavedPage(run, page);
+    } catch (const FetchError&) {
+        return 0;
+    } catch (const ScriptFault&) {
+        return 0;
+    }
+    ExamineResultItems(run, [](const ResultHit&) {});
+    return 0;
+}
