@@ -177,7 +177,9 @@ void MainWindow::BuildLayout() {
     m_bottom = new BottomPanel(central);
     connect(m_bottom->HelpButton(), &QPushButton::clicked, this, &MainWindow::Help1Click);
     connect(m_bottom->DemoButton(), &QPushButton::clicked, this, &MainWindow::DemoClick);
-    // "Close" only ever carried a dialog result; on this window it closes nothing.
+    // "Close" once only carried a dialog result, which does nothing on a main window; a
+    // button of that name that did nothing would only puzzle, so it closes the window.
+    connect(m_bottom->CloseButton(), &QPushButton::clicked, this, &QWidget::close);
 
     auto* right = new QVBoxLayout;
     right->setSpacing(0);
