@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTextBrowser>
+#include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
@@ -79,7 +80,9 @@ TMessageForm::TMessageForm(QWidget* owner, int mode, const QString& caption, con
     });
 
     m_doNotShow = new QCheckBox("Do not again show this message ", this);
-    m_doNotShow->setGeometry(40, 85, 189, 17);
+    // At least its place of old; wider where the desktop's font needs it, kept centred.
+    const int boxWidth = std::max(189, m_doNotShow->sizeHint().width());
+    m_doNotShow->setGeometry(std::min(40, (kClientWidth - boxWidth) / 2), 85, boxWidth, 17);
     m_doNotShow->setVisible(!key.isEmpty());
     m_doNotShow->setChecked(false);
     connect(m_doNotShow, &QCheckBox::clicked, this, &TMessageForm::StoreDoNotShow);
