@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "app/engine_pane.h"
+#include "app/result_table_model.h"
 #include "app/result_view.h"
 #include "support/local_engine.h"
 #include "window_fixture.h"
@@ -57,6 +58,10 @@ int main(int argc, char** argv) {
         std::cerr << "the run did not end\n";
         return 1;
     }
+    // Sorted by engine, descending, then by rank: the header shows both keys.
+    window->Results().ClickHeader(ResultRow::SearchEngine, false);
+    window->Results().ClickHeader(ResultRow::SearchEngine, false);
+    window->Results().ClickHeader(ResultRow::Rank, true);
     window->Grid().selectRow(1);
     QTest::qWait(500);
     const int status = QProcess::execute("import", {"-window", "root", argv[1]});
