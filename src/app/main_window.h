@@ -12,6 +12,7 @@ class QAction;
 class QDialog;
 class QMenu;
 class QCheckBox;
+class QKeyEvent;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
@@ -93,6 +94,7 @@ private:
     QAction* AddFileCommand(QMenu* menu, const QString& caption, const QKeySequence& shortcut,
                             void (MainWindow::*handler)());
     void FormShow();
+    void FormKeyPress(const QKeyEvent& key);
     void RestorePlacement();
     void SavePersistentState();
     void OpenWebPage(const char* settingName);
