@@ -77,6 +77,7 @@ QWidget* MainWindow::BuildInputPanel() {
     m_anyMatch->setStatusTip(kAnyMatchHint);
     m_anyMatch->setChecked(true);
     m_goButton = HintedButton("Go", kGoHint, "JvXPButton1", panel);
+    m_goButton->setEnabled(false);  // until the Go rule first allows it
     m_stopButton = HintedButton("Stop", "Abort current operation.", "JvXPButton2", panel);
     m_stopButton->setEnabled(false);
     for (QPushButton* button : {m_goButton, m_stopButton}) button->setFixedWidth(60);

@@ -49,6 +49,25 @@ private slots:
         QCOMPARE(window->size(), QSize(720, 560));
     }
 
+    void aWindowClosedMaximizedReopensMaximizedWithItsRestoredSize() {
+        WindowFixture fixture;
+        fixture.WriteEngines({{LocalEngine(fixture.Server(), "Alpha"), "DE", ""}});
+        {
+            auto window = fixture.OpenWindow();
+            window->resize(700, 540);
+            QTRY_COMPARE(window->size(), QSize(700, 540));
+            window->showMaximized();
+            QTRY_VERIFY(window->isMaximized());
+            window->close();
+        }
+        const std::string ini = ReadFile(fixture.ExeFolder() / "FORM.INI");
+        QVERIFY(ini.find("Maximized=1") != std::string::npos);
+        auto window = fixture.OpenWindow();
+        QTRY_VERIFY(window->isMaximized());
+        window->showNormal();
+        QTRY_COMPARE(window->size(), QSize(700, 540));
+    }
+
     void historyHoldsFifteenNewestFirst() {
         HistoryCombo box(Qt::CopyAction);
         for (int i = 1; i <= 17; ++i) {
