@@ -13,8 +13,10 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "app/error_box.h"
 #include "app/progress_caption_bar.h"
 #include "app/result_table_model.h"
+#include "platform/settings_store.h"
 #include "support/local_engine.h"
 #include "window_fixture.h"
 
@@ -214,6 +216,22 @@ private slots:
         QCOMPARE(requests.load(), 1);  // beta makes no request
         QCOMPARE(window->Results().Grid().Cell(ResultRow::Rank, 1), std::string("4"));
         QCOMPARE(window->Progress().Caption(), QString("Done... 100%"));
+    }
+
+    void anAbandonedRunShowsItsErrorAndLeavesTheWindowIdle() {
+        WindowFixture fixture;
+        WriteThreeEngines(fixture);
+        SettingsStore(fixture.SettingsFile()).Write(kNetworkKey, "HTTPRetryTimes", "often");
+        auto window = fixture.OpenWindow();
+        Type(*window, "LUCombo1", "fox");
+        Type(*window, "LUCombo2", "fox.test");
+        QSignalSpy finished(window.get(), &MainWindow::RunFinished);
+        QTest::mouseClick(Go(*window), Qt::LeftButton);
+        QVERIFY(finished.wait(15000));
+        QCOMPARE(ErrorBox::Recorded().size(), 1);
+        QVERIFY(ErrorBox::Recorded()[0].contains("often"));
+        QVERIFY(Go(*window)->isEnabled());
+        QVERIFY(!Child<QPushButton>(*window, "JvXPButton2")->isEnabled());
     }
 
     void closingDuringARunEndsTheTransferAndTheRun() {
