@@ -1,5 +1,7 @@
 // Cutting a 1 MB result page with 200 numbered markers: the one-pass cut against the
-// literal step-by-step algorithm it replaces. Both must give the same items.
+// literal step-by-step algorithm it replaces. Both must give the same items. Also the
+// markers the literal algorithm takes quadratic time on (a bare number, separator bytes in
+// the marker) on a 350 KB page full of numbers, where it took close to a minute.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -63,7 +65,39 @@ void BM_LiteralCutResultItems(benchmark::State& state) {
     }
 }
 
+// Marker shapes by index: a bare number, a numbered marker with separator bytes, an
+// unnumbered marker with separator bytes.
+ks::SearchRun ShapedRun(int64_t shape) {
+    ks::SearchRun run;
+    run.pageNumber = 1;
+    run.nextRank = 1;
+    run.script.ANumberInc = shape != 2;
+    run.script.AIncStart = shape == 0 ? "" : "<li*";
+    run.script.AIncEnd = shape == 1 ? "~>" : "";
+    return run;
+}
+
+const std::string& NumberPage() {
+    static const std::string page = [] {
+        std::string text = "<html><body>";
+        for (int n = 1; text.size() < 350 * 1024; ++n)
+            text += "<li*" + std::to_string(n) + "~><a href=\"http://site" + std::to_string(n) +
+                    ".example/\">" + std::to_string(n * 7919) + "</a>";
+        return text + "</body></html>";
+    }();
+    return page;
+}
+
+void BM_CutAwkwardMarkers(benchmark::State& state) {
+    for (auto _ : state) {
+        ks::SearchRun run = ShapedRun(state.range(0));
+        ks::CutResultItems(run, NumberPage());
+        benchmark::DoNotOptimize(run.resultItems);
+    }
+}
+
 BENCHMARK(BM_CutResultItems)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CutAwkwardMarkers)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LiteralCutResultItems)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Builds the catalogue files from the readable engine records:
 //   ks-build-catalogue OUTDIR RECORD...
 // writes OUTDIR/SE3.DAT (the SQLite catalogue the program opens), SE3.IDX (the engine
-// names in index order), SE3.BLB (every record in its readable form) and the three
+// names in index order), SE3.BLB (every record in its readable form, with its page signs;
+// the signs go to the side table SE3Signs of SE3.DAT) and the three
 // archives SE3DAT.ZIP, SE3IDX.ZIP and SE3BLB.ZIP as an update server publishes them.
 #include <zip.h>
 
@@ -63,12 +64,16 @@ int main(int argc, char** argv) {
         const fs::path outDir = argv[1];
         fs::create_directories(outDir);
         std::vector<ks::EngineRecord> records;
+        ks::PageSignsByEngine signs;
         std::string readable;
         for (int i = 2; i < argc; ++i) {
-            records.push_back(ks::ParseEngineText(ReadFile(argv[i]), argv[i]));
-            readable += ks::FormatEngineText(records.back()) + "\n";
+            ks::PageSigns engineSigns;
+            records.push_back(ks::ParseEngineText(ReadFile(argv[i]), argv[i], &engineSigns));
+            readable +=
+                ks::FormatEngineText(records.back()) + ks::FormatPageSigns(engineSigns) + "\n";
+            if (!engineSigns.Empty()) signs[records.back().script.Name] = engineSigns;
         }
-        ks::WriteCatalogue(outDir / "SE3.DAT", records);
+        ks::WriteCatalogue(outDir / "SE3.DAT", records, signs);
 
         std::string index;
         for (const std::string& name :

@@ -8,9 +8,11 @@ packages=(
   g++ cmake make pkg-config
   qt6-base-dev libgl-dev
   libcurl4-openssl-dev libsqlite3-dev libzip-dev zlib1g-dev
+  libxlsxwriter-dev libshp-dev
 )
 case "${1:-}" in
-  --tests) packages+=(libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev xvfb xauth imagemagick) ;;
+  --tests) packages+=(libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+                   python3 python3-openpyxl poppler-utils xvfb xauth imagemagick) ;;
   --fuzz) packages+=(clang) ;;
 esac
 

@@ -13,7 +13,9 @@ constexpr const char* kCommonOptions =
 
 constexpr const char* kExitCodes =
     "Exit codes: 0 the command ended (also when nothing was found), 1 an error\n"
-    "(settings, catalogue, files), 2 bad usage.\n";
+    "(settings, catalogue, files), 2 bad usage, 3 (search) the run ended but an engine\n"
+    "was blocked, skipped while suspended, no longer matched its script or failed,\n"
+    "(check) the page was not ok.\n";
 
 constexpr const char* kEnginesHelp =
     "Usage: kestrel-scout-cli engines [--country C]\n"
@@ -30,7 +32,7 @@ constexpr const char* kCountriesHelp =
 
 constexpr const char* kSearchHelp =
     "Usage: kestrel-scout-cli search --term T --site S --engine NAME [--engine NAME ...]\n"
-    "                                [--depth N] [--strict] [--format tsv|csv|json]\n"
+    "                                [--depth N] [--strict] [--format tsv|csv|json|ks]\n"
     "                                [--output FILE]\n"
     "\n"
     "Finds where site S ranks for the search term T on each named engine, one engine\n"
@@ -47,11 +49,17 @@ constexpr const char* kSearchHelp =
     "  --strict                a result counts only when its address is the site itself\n"
     "                          (protocol included); without it (Any Match, the default)\n"
     "                          the site's text anywhere in a result counts as a hit\n"
-    "  --format F              tsv (default), csv (both with a heading row) or json\n"
+    "  --format F              tsv (default), csv (both with a heading row), json (an\n"
+    "                          object: \"hits\", and \"engines\" with each engine's\n"
+    "                          \"status\": ok, no-results, blocked, layout-changed,\n"
+    "                          suspended, failed or script-fault), or ks: a results\n"
+    "                          file the window opens, written when the run ends\n"
     "  --output FILE           write the rows to FILE instead of standard output\n"
     "\n"
-    "Captions and a progress bar go to stderr when it is a terminal; otherwise only the\n"
-    "engines that failed, one line each. Ctrl-C stops the run after the page in flight,\n"
+    "Captions and a progress bar go to stderr when it is a terminal, and each engine\n"
+    "problem as one line, e.g. \"Yahoo: page 2 blocked (HTTP 429): skipped for 60\n"
+    "minutes\". An engine that blocked a run is skipped for BlockedSuspendMinutes (a\n"
+    "network setting, 60 by default). Ctrl-C stops the run after the page in flight,\n"
     "a second Ctrl-C quits at once. How long a request may take, how often a failed page\n"
     "is asked for again and the proxy are network settings of the settings file.\n"
     "\n";
@@ -59,10 +67,13 @@ constexpr const char* kSearchHelp =
 constexpr const char* kCutHelp =
     "Usage: kestrel-scout-cli cut --engine NAME --page FILE [--page-number N]\n"
     "                             [--rank-start R] [--site S] [--strict]\n"
+    "                             [--format plain|json]\n"
     "\n"
     "Cuts a saved result page (plain or gzip-compressed) with the engine's script, as a\n"
     "search would cut the fetched page, and lists its items (rank and an excerpt), or\n"
-    "with --site only the items that show the site (rank, page, excerpt).\n"
+    "with --site only the items that show the site (rank, page, excerpt). The page's\n"
+    "verdict (ok, no-results, layout-changed or blocked) and its reason follow as the\n"
+    "last line on stderr.\n"
     "\n"
     "  --engine NAME           the engine whose script cuts the page\n"
     "  --page FILE             the saved page\n"
@@ -72,6 +83,37 @@ constexpr const char* kCutHelp =
     "  --rank-start R          the rank of the page's first result, 1 to 1000000000;\n"
     "                          default 1\n"
     "  --site S, --strict      as for `search`\n"
+    "  --format F              plain (default) or json: {\"items\": [...], \"verdict\":\n"
+    "                          ..., \"reason\": ...}\n"
+    "\n";
+
+constexpr const char* kCheckHelp =
+    "Usage: kestrel-scout-cli check --engine NAME [--term T]\n"
+    "\n"
+    "Asks the engine once for its first result page for T (\"weather\" by default),\n"
+    "without retries or delay, and prints the request, the page's verdict (ok,\n"
+    "no-results, layout-changed or blocked) with its reason, the number of items and\n"
+    "the first three items. Nothing is suspended.\n"
+    "\n"
+    "  --engine NAME           the engine to check\n"
+    "  --term T                the search term\n"
+    "\n";
+
+constexpr const char* kConvertHelp =
+    "Usage: kestrel-scout-cli convert --input F.ks [--format csv|json]\n"
+    "                                 [--links targets|texts|anchors] [--output FILE]\n"
+    "\n"
+    "Turns a results file (.ks, saved by the window or by `search --format ks`) into CSV\n"
+    "(with a title line) or JSON, one record per result: date, rank, page, URL, search\n"
+    "engine, search term. Dates are read and written in the system's date format.\n"
+    "\n"
+    "  --input F.ks            the results file\n"
+    "  --format F              csv (default) or json\n"
+    "  --links L               what the URL, search engine and search term columns hold:\n"
+    "                          targets (default: the links' addresses), texts (the\n"
+    "                          visible texts) or anchors (the HTML anchors)\n"
+    "  --output FILE           write to FILE (replaced only when complete) instead of\n"
+    "                          standard output\n"
     "\n";
 
 constexpr const char* kProgramText =
@@ -81,13 +123,22 @@ constexpr const char* kProgramText =
     "  engines [--country C]   list the catalogue's engines (all, or those of country C)\n"
     "  countries               list the catalogue's countries\n"
     "  search --term T --site S --engine NAME [--engine NAME ...] [--depth N] [--strict]\n"
-    "         [--format tsv|csv|json] [--output FILE]\n"
+    "         [--format tsv|csv|json|ks] [--output FILE]\n"
     "                          find where site S ranks for term T; one row per hit\n"
-    "                          (rank, page, engine, request URL, date); Ctrl-C stops\n"
-    "                          after the page in flight\n"
+    "                          (rank, page, engine, request URL, date), or with ks a\n"
+    "                          results file for the window; Ctrl-C stops after the\n"
+    "                          page in flight\n"
     "  cut --engine NAME --page FILE [--page-number N] [--rank-start R] [--site S] [--strict]\n"
+    "      [--format plain|json]\n"
     "                          cut a saved result page (plain or .gz) with the engine's\n"
-    "                          script and list its items, or with --site the hits\n"
+    "                          script and list its items, or with --site the hits, and\n"
+    "                          the page's verdict\n"
+    "  check --engine NAME [--term T]\n"
+    "                          ask the engine for its first result page and show its\n"
+    "                          verdict and first items\n"
+    "  convert --input F.ks [--format csv|json] [--links targets|texts|anchors]\n"
+    "          [--output FILE]\n"
+    "                          turn a results file into CSV or JSON\n"
     "\n"
     "`kestrel-scout-cli COMMAND --help` shows a command's own options, defaults and limits.\n"
     "\n";
@@ -101,10 +152,8 @@ std::string ProgramUsage() {
 
 std::optional<std::string> CommandHelp(const std::string& command) {
     static const std::map<std::string, const char*> kHelp = {
-        {"engines", kEnginesHelp},
-        {"countries", kCountriesHelp},
-        {"search", kSearchHelp},
-        {"cut", kCutHelp},
+        {"engines", kEnginesHelp}, {"countries", kCountriesHelp}, {"search", kSearchHelp},
+        {"cut", kCutHelp},         {"check", kCheckHelp},         {"convert", kConvertHelp},
     };
     auto it = kHelp.find(command);
     if (it == kHelp.end()) return std::nullopt;

@@ -5,8 +5,14 @@
 
 namespace ks {
 
-// Each command returns the process exit code: 0 done, 1 error (thrown), 2 bad usage.
+// Each command returns the process exit code: 0 done, 1 error (thrown), 2 bad usage, or
+// this one: the run ended, but an engine was blocked, skipped as suspended, no longer
+// matched its script or failed; for check, the page was not judged ok.
+inline constexpr int kExitEngineProblems = 3;
+
 int SearchCommand(const CliOptions& options, CliContext& context);
 int CutCommand(const CliOptions& options, CliContext& context);
+int CheckCommand(const CliOptions& options, CliContext& context);
+int ConvertCommand(const CliOptions& options, CliContext& context);
 
 }  // namespace ks

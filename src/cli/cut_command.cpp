@@ -1,39 +1,55 @@
 #include <iostream>
+#include <sstream>
 
+#include "cli/cli_text.h"
 #include "cli/commands.h"
 #include "search/match.h"
-#include "search/result_extraction.h"
 #include "search/saved_page.h"
 
 namespace ks {
 namespace {
 
-// The item's text without its separator and markup, blanks folded, cut to `width`.
-std::string Excerpt(const std::string& item, size_t width = 100) {
-    const std::string_view separator = kItemSeparator;
+// One listed item: its rank, the page when it is a hit, and its excerpt.
+struct ListedItem {
+    int32_t rank = 0;
+    int32_t page = 0;  // 0: not a hit, no page shown
     std::string text;
-    bool inTag = false;
-    for (size_t i = item.rfind(separator, 0) == 0 ? separator.size() : 0; i < item.size(); ++i) {
-        const char c = item[i];
-        if (c == '<') inTag = true;
-        if (!inTag && !(c == ' ' && (text.empty() || text.back() == ' ')) && c != '\0') text += c;
-        if (c == '>') {
-            inTag = false;
-            if (!text.empty() && text.back() != ' ') text += ' ';
-        }
-        if (text.size() >= width) break;
+};
+
+void WritePlain(const std::vector<ListedItem>& items, const PageVerdict& verdict) {
+    for (const ListedItem& item : items) {
+        std::cout << item.rank << '\t';
+        if (item.page) std::cout << item.page << '\t';
+        std::cout << item.text << '\n';
     }
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
+    std::cerr << "verdict: " << VerdictName(verdict.verdict)
+              << (verdict.reason.empty() ? "" : " (" + verdict.reason + ")") << '\n';
+}
+
+void WriteJson(const std::vector<ListedItem>& items, const PageVerdict& verdict) {
+    std::ostringstream out;
+    out << "{\"items\": [";
+    for (size_t i = 0; i < items.size(); ++i) {
+        out << (i ? ",\n  " : "\n  ") << "{\"rank\": " << items[i].rank;
+        if (items[i].page) out << ", \"page\": " << items[i].page;
+        out << ", \"text\": " << JsonString(items[i].text) << "}";
+    }
+    out << (items.empty() ? "" : "\n")
+        << "],\n\"verdict\": " << JsonString(VerdictName(verdict.verdict))
+        << ", \"reason\": " << JsonString(verdict.reason) << "}\n";
+    std::cout << out.str();
 }
 
 }  // namespace
 
 int CutCommand(const CliOptions& options, CliContext& context) {
-    options.AllowOnly(
-        {"settings", "catalogue", "engine", "page", "page-number", "rank-start", "site", "strict"});
+    options.AllowOnly({"settings", "catalogue", "engine", "page", "page-number", "rank-start",
+                       "site", "strict", "format"});
     if (!options.Has("engine")) throw UsageError{"cut needs --engine"};
     if (!options.Has("page")) throw UsageError{"cut needs --page"};
+    const std::string format = options.Value("format", "plain");
+    if (format != "plain" && format != "json")
+        throw UsageError{"--format takes plain or json, not '" + format + "'"};
 
     SearchRun run;
     run.pageNumber = options.IntValue("page-number", 1, 1, 1000000);
@@ -45,19 +61,26 @@ int CutCommand(const CliOptions& options, CliContext& context) {
     const std::string engine = options.Value("engine");
     if (!catalogue.Locate(engine)) throw Error("The catalogue has no engine '" + engine + "'");
     catalogue.LoadEngineScript(engine, run.script, run.incPlanBLines, run.startKeyPlanBLines);
-    CutSavedPage(run, ReadSavedPage(options.Value("page")));
+    run.signs = catalogue.LoadPageSigns(engine);
+    const PageVerdict verdict = CutSavedPage(run, ReadSavedPage(options.Value("page")));
 
+    std::vector<ListedItem> items;
+    const int32_t firstRank = run.nextRank;
     if (!options.Has("site")) {
         for (size_t i = 0; i < run.resultItems.size(); ++i)
-            std::cout << run.nextRank + static_cast<int32_t>(i) << '\t'
-                      << Excerpt(run.resultItems[i]) << '\n';
-        return 0;
+            items.push_back(
+                {firstRank + static_cast<int32_t>(i), 0, ItemExcerpt(run.resultItems[i])});
+    } else {
+        ExamineResultItems(run, [&](const ResultHit& hit) {
+            const std::string& item = run.resultItems[static_cast<size_t>(hit.rank - firstRank)];
+            items.push_back({hit.rank, hit.page, ItemExcerpt(item)});
+        });
     }
-    const int32_t firstRank = run.nextRank;
-    ExamineResultItems(run, [&](const ResultHit& hit) {
-        const std::string& item = run.resultItems[static_cast<size_t>(hit.rank - firstRank)];
-        std::cout << hit.rank << '\t' << hit.page << '\t' << Excerpt(item) << '\n';
-    });
+    if (format == "json") {
+        WriteJson(items, verdict);
+    } else {
+        WritePlain(items, verdict);
+    }
     return 0;
 }
 

@@ -1,8 +1,10 @@
 #include "cli/hit_writer.h"
 
-#include <cstdio>
-
 #include "cli/cli_options.h"
+#include "cli/cli_text.h"
+#include "results/export_values.h"
+#include "results/result_row.h"
+#include "results/results_file.h"
 
 namespace ks {
 namespace {
@@ -21,23 +23,6 @@ std::string TsvField(std::string text) {
     return text;
 }
 
-std::string JsonString(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
-
 }  // namespace
 
 HitWriter::HitWriter(std::ostream& out, const std::string& format) : m_out(out), m_format(format) {
@@ -46,9 +31,11 @@ HitWriter::HitWriter(std::ostream& out, const std::string& format) : m_out(out),
     } else if (format == "csv") {
         m_out << "rank,page,engine,request_url,date\n";
     } else if (format == "json") {
-        m_out << "[";
+        m_out << "{\"hits\": [";
+    } else if (format == "ks") {
+        m_shortDate = TodayShortDate();
     } else {
-        throw UsageError{"--format takes tsv, csv or json, not '" + format + "'"};
+        throw UsageError{"--format takes tsv, csv, json or ks, not '" + format + "'"};
     }
     m_out.flush();
 }
@@ -60,18 +47,30 @@ void HitWriter::Write(const ResultHit& hit, const std::string& date) {
     } else if (m_format == "csv") {
         m_out << hit.rank << ',' << hit.page << ',' << CsvField(hit.engineName) << ','
               << CsvField(hit.requestUrl) << ',' << CsvField(date) << '\n';
+    } else if (m_format == "ks") {
+        m_grid.AddResultRow(MakeResultRow(hit, m_shortDate));
     } else {
         m_out << (m_first ? "\n" : ",\n") << "  {\"rank\": " << hit.rank
-              << ", \"page\": " << hit.page << ", \"engine\": " << JsonString(hit.engineName)
-              << ", \"request_url\": " << JsonString(hit.requestUrl)
-              << ", \"date\": " << JsonString(date) << "}";
+              << ", \"page\": " << hit.page << ", \"engine\": " << JsonQuoted(hit.engineName)
+              << ", \"request_url\": " << JsonQuoted(hit.requestUrl)
+              << ", \"date\": " << JsonQuoted(date) << "}";
     }
     m_first = false;
     m_out.flush();
 }
 
-void HitWriter::Finish() {
-    if (m_format == "json") m_out << (m_first ? "]\n" : "\n]\n");
+void HitWriter::Finish(const std::vector<EngineStatus>& engines) {
+    if (m_format == "json") {
+        m_out << (m_first ? "]" : "\n]") << ",\n\"engines\": [";
+        for (size_t i = 0; i < engines.size(); ++i) {
+            const EngineStatus& e = engines[i];
+            m_out << (i ? ",\n" : "\n") << "  {\"engine\": " << JsonString(e.engine)
+                  << ", \"status\": " << JsonString(e.status) << ", \"page\": " << e.page
+                  << ", \"reason\": " << JsonString(e.reason) << "}";
+        }
+        m_out << (engines.empty() ? "]}\n" : "\n]}\n");
+    }
+    if (m_format == "ks") m_out << ResultsFileText(m_grid);
     m_out.flush();
 }
 

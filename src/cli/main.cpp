@@ -59,6 +59,8 @@ int main(int argc, char** argv) {
         if (command == "countries") return ListCountries(options, context);
         if (command == "search") return ks::SearchCommand(options, context);
         if (command == "cut") return ks::CutCommand(options, context);
+        if (command == "check") return ks::CheckCommand(options, context);
+        if (command == "convert") return ks::ConvertCommand(options, context);
         throw ks::UsageError{"unknown command '" + command + "'"};
     } catch (const ks::UsageError& e) {
         std::cerr << "kestrel-scout-cli: " << e.message << "\n\n" << ks::ProgramUsage();

@@ -30,7 +30,23 @@ void OnInterrupt(int) {
     [[maybe_unused]] ssize_t written = write(STDERR_FILENO, kNotice, sizeof kNotice - 1);
 }
 
-// Captions and a progress bar on a terminal; elsewhere only the errors, one per line.
+const char* StatusName(EngineProblem::Kind kind) {
+    switch (kind) {
+        case EngineProblem::Kind::FetchFailed:
+            return "failed";
+        case EngineProblem::Kind::ScriptFault:
+            return "script-fault";
+        case EngineProblem::Kind::Blocked:
+            return "blocked";
+        case EngineProblem::Kind::LayoutChanged:
+            return "layout-changed";
+        case EngineProblem::Kind::Suspended:
+            return "suspended";
+    }
+    return "failed";
+}
+
+// Captions and a progress bar on a terminal; the engines' problems one per line, always.
 class ConsoleObserver : public RunObserver {
 public:
     explicit ConsoleObserver(HitWriter& writer)
@@ -38,24 +54,30 @@ public:
 
     void SetCaption(const std::string& caption) override {
         m_caption = caption;
-        if (m_terminal) {
-            Draw();
-        } else if (caption.rfind("Error: ", 0) == 0) {
-            std::cerr << caption << "\n";
-        }
+        if (m_terminal) Draw();
     }
     void SetProgress(int position) override {
         m_position = position;
         if (m_terminal) Draw();
     }
-    void ResultFound(const ResultHit& hit) override {
-        m_writer.Write(hit, m_date);
-        ++m_hits;
+    void ResultFound(const ResultHit& hit) override { m_writer.Write(hit, m_date); }
+    void EngineStarted(const std::string& name) override {
+        m_engines.push_back({name, "ok", 0, {}});
     }
-    void EngineEnded(const std::string&) override {
-        if (m_terminal && m_caption.rfind("Error: ", 0) == 0) std::cerr << "\n";
+    void PageJudged(const std::string&, int32_t page, const PageVerdict& verdict) override {
+        EngineStatus& status = m_engines.back();
+        if (verdict.verdict == Verdict::NoResults && status.status == "ok")
+            status = {status.engine, VerdictName(verdict.verdict), page, verdict.reason};
     }
-    int Hits() const { return m_hits; }
+    void EngineFailed(const EngineProblem& problem) override {
+        m_engines.back() = {problem.engine, StatusName(problem.kind), problem.page, problem.reason};
+        ++m_problems;
+        if (m_terminal) std::cerr << "\r\033[K";
+        std::cerr << ProblemLine(problem) << "\n";
+    }
+    // Engines that were blocked, suspended, no longer match their script or failed.
+    int Problems() const { return m_problems; }
+    const std::vector<EngineStatus>& Engines() const { return m_engines; }
     void Close() {
         if (m_terminal) std::cerr << "\n";
     }
@@ -72,7 +94,8 @@ private:
     const std::string m_date = TodayIsoDate();
     std::string m_caption;
     int m_position = 0;
-    int m_hits = 0;
+    int m_problems = 0;
+    std::vector<EngineStatus> m_engines;
 };
 
 // The engines to poll, in the catalogue's list order; unknown names are bad usage.
@@ -129,14 +152,14 @@ int SearchCommand(const CliOptions& options, CliContext& context) {
     } catch (...) {
         // The hits found before the error stand, in a complete file.
         observer.Close();
-        writer.Finish();
+        writer.Finish(observer.Engines());
         throw;
     }
     observer.Close();
-    writer.Finish();
+    writer.Finish(observer.Engines());
     if (file.is_open() && !file.flush())
         throw Error("Cannot write '" + options.Value("output") + "'");
-    return 0;
+    return observer.Problems() > 0 ? kExitEngineProblems : 0;
 }
 
 }  // namespace ks

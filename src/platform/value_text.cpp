@@ -37,6 +37,16 @@ int32_t TextToInteger(std::string_view text) {
     return value;
 }
 
+std::optional<int32_t> ReadIntegerText(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    try {
+        return TextToInteger(text);
+    } catch (const ConversionError&) {
+        return std::nullopt;
+    }
+}
+
 std::string IntegerToText(int64_t value) { return std::to_string(value); }
 
 }  // namespace ks

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,10 @@ bool IsTrueText(std::string_view text);
 // Reads a decimal 32-bit signed integer: optional sign, digits, nothing else.
 // Throws ConversionError "'<text>' is not a valid integer value" otherwise.
 int32_t TextToInteger(std::string_view text);
+
+// As TextToInteger after any leading blanks, which the system's integer reading of files
+// skips; nullopt when the text is no such number.
+std::optional<int32_t> ReadIntegerText(std::string_view text);
 
 // Decimal, no leading zeros, "-" when negative.
 std::string IntegerToText(int64_t value);

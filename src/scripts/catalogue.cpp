@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/value_text.h"
+#include "scripts/page_signs_table.h"
 #include "scripts/sqlite_statement.h"
 
 namespace ks {
@@ -188,7 +189,8 @@ EngineRecord Catalogue::ReadRecord(int64_t rowid) const {
 
 EngineRecord Catalogue::CurrentRecord() const { return ReadRecord(m_currentRow); }
 
-void WriteCatalogue(const std::filesystem::path& file, const std::vector<EngineRecord>& records) {
+void WriteCatalogue(const std::filesystem::path& file, const std::vector<EngineRecord>& records,
+                    const PageSignsByEngine& signs) {
     std::set<std::string> names;
     for (const EngineRecord& record : records) {
         if (record.script.Name.empty()) throw CatalogueError("An engine record has an empty Name");
@@ -196,6 +198,8 @@ void WriteCatalogue(const std::filesystem::path& file, const std::vector<EngineR
             throw CatalogueError("Two engine records are named '" + record.script.Name + "'");
         }
     }
+    for (const auto& [name, engineSigns] : signs)
+        if (!names.count(name)) throw CatalogueError("Page signs for no engine: '" + name + "'");
     std::filesystem::path temp = file;
     temp += ".tmp";
     std::error_code ec;
@@ -242,6 +246,7 @@ void WriteCatalogue(const std::filesystem::path& file, const std::vector<EngineR
             ForEachOtherRecordField(record, bind);
             statement.Step();
         }
+        WritePageSignsTable(db, signs, context);
         SqliteStatement(db, "COMMIT", context).Step();
     } catch (...) {
         sqlite3_close(db);

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "platform/errors.h"
 #include "scripts/engine_script.h"
+#include "scripts/page_signs.h"
 
 struct sqlite3;
 
@@ -53,6 +55,10 @@ public:
     // The current record as a whole (for the notes box and the engine link).
     EngineRecord CurrentRecord() const;
 
+    // The engine's own page signs from the side table SE3Signs; none when the catalogue
+    // predates that table.
+    PageSigns LoadPageSigns(const std::string& name) const;
+
 private:
     // Calls readAll(read) with read(name, kind, field) filling a field from the record's
     // column of that name, or throwing "Field '<name>' not found".
@@ -65,9 +71,14 @@ private:
     int64_t m_currentRow = 0;  // 0: the table holds no record
 };
 
-// Writes `records` as a new catalogue file, replacing `file` only once it is complete.
-// Throws CatalogueError on duplicate or empty names, or when the file cannot be written.
-void WriteCatalogue(const std::filesystem::path& file, const std::vector<EngineRecord>& records);
+// Page signs by engine name, for the side table.
+using PageSignsByEngine = std::map<std::string, PageSigns>;
+
+// Writes `records` and the side table of their page signs as a new catalogue file,
+// replacing `file` only once it is complete. Throws CatalogueError on duplicate or empty
+// names, signs for an engine that has no record, or when the file cannot be written.
+void WriteCatalogue(const std::filesystem::path& file, const std::vector<EngineRecord>& records,
+                    const PageSignsByEngine& signs = {});
 
 }  // namespace ks
 

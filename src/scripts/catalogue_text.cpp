@@ -129,8 +129,9 @@ struct SlotCollector {
 
 }  // namespace
 
-EngineRecord ParseEngineText(const std::string& text, const std::string& origin) {
+EngineRecord ParseEngineText(const std::string& text, const std::string& origin, PageSigns* signs) {
     EngineRecord record;
+    std::string blockedMemo, noResultsMemo;
     std::map<std::string, FieldSlot> slots;
     ForEachScriptField(record.script, SlotCollector{slots});
     ForEachOtherRecordField(record, SlotCollector{slots});
@@ -158,9 +159,17 @@ EngineRecord ParseEngineText(const std::string& text, const std::string& origin)
         if (trimmed.size() > 3 && trimmed.compare(trimmed.size() - 3, 3, kMemoOpen) == 0 &&
             trimmed.find('=') == std::string::npos) {
             const int memoLine = lineNumber;
-            FieldSlot& slot = slotFor(TrimBlanks(trimmed.substr(0, trimmed.size() - 3)));
-            if (slot.kind != FieldKind::Memo)
-                fail("field is not a memo; write it as Field = value");
+            const std::string name = TrimBlanks(trimmed.substr(0, trimmed.size() - 3));
+            std::string* target = nullptr;
+            if (name == kBlockedSigns || name == kNoResultsSigns) {
+                if (!seen.insert(name).second) fail("field '" + name + "' is given twice");
+                target = name == kBlockedSigns ? &blockedMemo : &noResultsMemo;
+            } else {
+                FieldSlot& slot = slotFor(name);
+                if (slot.kind != FieldKind::Memo)
+                    fail("field is not a memo; write it as Field = value");
+                target = slot.text;
+            }
             std::string memo;
             bool closed = false, first = true;
             while (std::getline(in, line)) {
@@ -178,7 +187,7 @@ EngineRecord ParseEngineText(const std::string& text, const std::string& origin)
                 lineNumber = memoLine;
                 fail("memo has no closing line >>>");
             }
-            *slot.text = memo;
+            *target = memo;
             continue;
         }
 
@@ -216,6 +225,13 @@ EngineRecord ParseEngineText(const std::string& text, const std::string& origin)
         lineNumber = 0;
         fail("the record has no Name");
     }
+    if (signs) {
+        *signs = {};
+        for (const std::string& sign : MemoLines(blockedMemo))
+            if (!TrimBlanks(sign).empty()) signs->blocked.push_back(TrimBlanks(sign));
+        for (const std::string& sign : MemoLines(noResultsMemo))
+            if (!TrimBlanks(sign).empty()) signs->noResults.push_back(TrimBlanks(sign));
+    }
     return record;
 }
 
@@ -245,6 +261,18 @@ std::string FormatEngineText(const EngineRecord& record) {
     };
     ForEachScriptField(record.script, write);
     ForEachOtherRecordField(record, write);
+    return out;
+}
+
+std::string FormatPageSigns(const PageSigns& signs) {
+    std::string out;
+    for (const auto& [name, list] :
+         {std::pair{kBlockedSigns, &signs.blocked}, std::pair{kNoResultsSigns, &signs.noResults}}) {
+        if (list->empty()) continue;
+        out += std::string(name) + " " + kMemoOpen + "\n";
+        for (const std::string& sign : *list) out += sign + "\n";
+        out += std::string(kMemoClose) + "\n";
+    }
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "scripts/engine_script.h"
+#include "scripts/page_signs.h"
 
 namespace ks {
 
@@ -12,13 +13,20 @@ namespace ks {
 //                             when it has outer blanks, starts with a quote or needs escapes
 //   Field <<<                 a memo: the lines up to a line ">>>", verbatim
 // Booleans are true/false, integers decimal; omitted fields are empty, 0 or false.
+// Two more memos, BlockedSigns and NoResultsSigns, hold the engine's page signs, one a
+// line; they are no record fields and are kept apart from the record.
 
 // Throws CatalogueError "<origin>:<line>: ..." on an unknown or repeated field, a value of
-// the wrong form, an unterminated memo or quote, or a record without a Name.
-EngineRecord ParseEngineText(const std::string& text, const std::string& origin);
+// the wrong form, an unterminated memo or quote, or a record without a Name. The page
+// signs go to `signs` when it is given.
+EngineRecord ParseEngineText(const std::string& text, const std::string& origin,
+                             PageSigns* signs = nullptr);
 
 // The readable form of `record`, listing the fields that are not empty, 0 or false.
 // ParseEngineText gives the record back unchanged.
 std::string FormatEngineText(const EngineRecord& record);
+
+// The readable form of page signs, to follow their record's; empty when there are none.
+std::string FormatPageSigns(const PageSigns& signs);
 
 }  // namespace ks

@@ -36,6 +36,11 @@ bool SqliteStatement::Step() {
     Fail();
 }
 
+void SqliteStatement::Reset() {
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+}
+
 int SqliteStatement::ColumnCount() const { return sqlite3_column_count(m_stmt); }
 
 std::string SqliteStatement::ColumnName(int column) const {

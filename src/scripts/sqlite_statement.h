@@ -20,6 +20,8 @@ public:
     void Bind(int index, int64_t value);
     // True while a row is available.
     bool Step();
+    // Ready to be bound and stepped again.
+    void Reset();
 
     int ColumnCount() const;
     std::string ColumnName(int column) const;

@@ -236,8 +236,9 @@ CURLcode HttpClient::Impl::Transfer() {
             deadlinePassed = true;
             return CURLE_OPERATION_TIMEDOUT;
         }
-        // Connecting is not reading: until the request has gone out, curl's own connect
-        // time-out applies, and the read clock starts when it has.
+        // Connecting is not reading: until the request has gone out, curl's connect
+        // time-out (the read time-out, TLS handshake included) applies, and the read clock
+        // starts when it has.
         long requestBytes = 0;
         curl_easy_getinfo(easy, CURLINFO_REQUEST_SIZE, &requestBytes);
         if (requestBytes == 0 && received == 0) {
@@ -295,7 +296,8 @@ std::string HttpClient::Impl::Get(const std::string& url) {
     // A 3xx that is still the final answer was not followed: redirects are off, or it
     // carried no Location.
     if (status >= 300) {
-        throw FetchError(statusLine.empty() ? "HTTP status " + std::to_string(status) : statusLine);
+        throw FetchError(statusLine.empty() ? "HTTP status " + std::to_string(status) : statusLine,
+                         static_cast<int>(status));
     }
     std::string page;
     page.swap(body);

@@ -11,10 +11,16 @@ namespace ks {
 
 class SettingsStore;
 
-// A page request failed; what() is the reason the run shows in its caption.
+// A page request failed; what() is the reason the run shows in its caption. Status() is
+// the HTTP status of an error answer, 0 when the failure was no answer.
 class FetchError : public Error {
 public:
-    using Error::Error;
+    explicit FetchError(const std::string& reason, int status = 0)
+        : Error(reason), m_status(status) {}
+    int Status() const { return m_status; }
+
+private:
+    int m_status;
 };
 
 // Gets one page body. The run holds one for its whole length, so cookies and the

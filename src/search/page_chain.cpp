@@ -9,8 +9,10 @@ std::string FetchPageText(SearchRun& run, PageFetcher& fetcher) {
     return PreparePageText(FetchPage(run, fetcher));
 }
 
-void CutPageText(SearchRun& run, std::string pageText) {
-    CutResultItems(run, CleanUpPage(std::move(pageText)));
+PageVerdict CutPageText(SearchRun& run, std::string pageText) {
+    const std::string cleaned = CleanUpPage(std::move(pageText));
+    CutResultItems(run, cleaned);
+    return JudgeCutPage(run, cleaned);
 }
 
 std::string MemoryPageFetcher::Get(const std::string& /*url*/) {

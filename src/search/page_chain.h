@@ -3,19 +3,22 @@
 #include <string>
 
 #include "search/http_client.h"
+#include "search/page_verdict.h"
 #include "search/search_run.h"
 
 namespace ks {
 
 // The chain every result page goes through, whether a run fetched it or it was saved:
-// FetchPageText, then CutPageText, then the match (ExamineResultItems).
+// FetchPageText, then CutPageText (which also judges the page), then the match
+// (ExamineResultItems).
 
 // The page at run.requestUrl as `fetcher` delivers it (7-bit), without its leading line
 // breaks, checked for length and with its end fixed. Throws FetchError: the page failed.
 std::string FetchPageText(SearchRun& run, PageFetcher& fetcher);
 
-// Cleans the page text up and cuts it into run.resultItems. Throws ScriptFault.
-void CutPageText(SearchRun& run, std::string pageText);
+// Cleans the page text up, cuts it into run.resultItems and judges what the page was.
+// Throws ScriptFault.
+PageVerdict CutPageText(SearchRun& run, std::string pageText);
 
 // Delivers bytes already in memory (a saved page, a page in a benchmark) once, through the
 // same 7-bit filter the client applies while receiving.

@@ -1,6 +1,7 @@
 #include "search/run_driver.h"
 
 #include <algorithm>
+#include <ctime>
 #include <optional>
 
 #include "platform/value_text.h"
@@ -14,9 +15,9 @@ namespace ks {
 namespace {
 
 // Fetches and prepares the next page. A failure is counted, the page number restored
-// (so the same page is asked for again) and its reason given back in `failure`.
+// (so the same page is asked for again) and the error given back in `failure`.
 std::optional<std::string> FetchPreparedPage(SearchRun& run, PageFetcher& client,
-                                             std::string& failure) {
+                                             std::optional<FetchError>& failure) {
     try {
         std::string page = FetchPageText(run, client);
         run.failCount = 0;
@@ -24,9 +25,18 @@ std::optional<std::string> FetchPreparedPage(SearchRun& run, PageFetcher& client
     } catch (const FetchError& error) {
         ++run.failCount;
         --run.pageNumber;
-        failure = error.what();
+        failure = error;
         return std::nullopt;
     }
+}
+
+// "19:42", local time.
+std::string ClockTime(std::time_t time) {
+    std::tm local{};
+    localtime_r(&time, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%H:%M", &local);
+    return text;
 }
 
 // One engine's turn: the pages of the engine, each through the page chain and the match.
@@ -61,16 +71,33 @@ public:
             if (m_stop) return;
             ++m_run.pageNumber;
 
-            std::string failure;
+            std::optional<FetchError> failure;
             std::optional<std::string> page = FetchPreparedPage(m_run, m_client, failure);
             if (!page) {
-                ShowCaption(failure);
+                if (IsRefusalStatus(failure->Status())) {
+                    // Asking again would only prolong the block.
+                    m_run.failCount = 0;
+                    EndBlocked(RefusedPageVerdict(failure->Status()), m_run.pageNumber + 1);
+                    return;
+                }
+                ShowCaption(failure->what());
                 continue;
             }
+            PageVerdict verdict;
             try {
-                CutPageText(m_run, std::move(*page));
+                verdict = CutPageText(m_run, std::move(*page));
             } catch (const ScriptFault& fault) {
                 EndOnProblem(EngineProblem::Kind::ScriptFault, m_run.pageNumber, fault.what());
+                return;
+            }
+            m_observer.PageJudged(m_run.engineName, m_run.pageNumber, verdict);
+            if (verdict.verdict == Verdict::Blocked) {
+                EndBlocked(verdict, m_run.pageNumber);
+                return;
+            }
+            if (verdict.verdict == Verdict::LayoutChanged) {
+                EndOnProblem(EngineProblem::Kind::LayoutChanged, m_run.pageNumber,
+                             "layout changed (" + verdict.reason + ")");
                 return;
             }
             ExamineResultItems(m_run, [&](const ResultHit& hit) { m_observer.ResultFound(hit); });
@@ -89,8 +116,22 @@ private:
     }
 
     void EndOnProblem(EngineProblem::Kind kind, int32_t page, const std::string& reason) {
-        ShowCaption("Error: " + reason);
-        m_observer.EngineFailed({kind, m_run.engineName, page, m_run.requestUrl, reason});
+        const EngineProblem problem{kind, m_run.engineName, page, m_run.requestUrl, reason};
+        // The captions a run always had keep their form: "Error: " and the reason.
+        const bool alwaysHad =
+            kind == EngineProblem::Kind::FetchFailed || kind == EngineProblem::Kind::ScriptFault;
+        ShowCaption("Error: " + (alwaysHad ? reason : ProblemText(problem)));
+        m_observer.EngineFailed(problem);
+    }
+
+    void EndBlocked(const PageVerdict& verdict, int32_t page) {
+        std::string reason = "blocked (" + verdict.reason + ")";
+        if (m_services.suspensions && m_services.suspensions->Minutes() > 0) {
+            m_services.suspensions->Suspend(m_run.engineName, std::time(nullptr));
+            reason +=
+                ": skipped for " + IntegerToText(m_services.suspensions->Minutes()) + " minutes";
+        }
+        EndOnProblem(EngineProblem::Kind::Blocked, page, reason);
     }
 
     SearchRun& m_run;
@@ -101,7 +142,42 @@ private:
     std::string& m_caption;
 };
 
+// Reports an engine that blocked a run a short while ago; true when it is to be skipped.
+bool SkipSuspended(const std::string& name, RunServices& services, RunObserver& observer) {
+    if (!services.suspensions) return false;
+    const std::optional<std::time_t> until = services.suspensions->Until(name, std::time(nullptr));
+    if (!until) return false;
+    const EngineProblem problem{EngineProblem::Kind::Suspended,
+                                name,
+                                0,
+                                {},
+                                "it blocked a run; left alone until " + ClockTime(*until)};
+    observer.SetCaption("Error: " + ProblemText(problem));
+    observer.EngineFailed(problem);
+    return true;
+}
+
 }  // namespace
+
+std::string ProblemText(const EngineProblem& problem) {
+    const std::string page = "page " + IntegerToText(problem.page);
+    switch (problem.kind) {
+        case EngineProblem::Kind::FetchFailed:
+            return page + " failed: " + problem.reason;
+        case EngineProblem::Kind::ScriptFault:
+            return page + ": " + problem.reason;
+        case EngineProblem::Kind::Blocked:
+        case EngineProblem::Kind::LayoutChanged:
+            return page + " " + problem.reason;
+        case EngineProblem::Kind::Suspended:
+            return "skipped: " + problem.reason;
+    }
+    return problem.reason;
+}
+
+std::string ProblemLine(const EngineProblem& problem) {
+    return problem.engine + ": " + ProblemText(problem);
+}
 
 int ProgressPosition(int32_t pageLength, int32_t depth, int32_t pageNumber) {
     // In whole numbers: a double can land just below a whole result (10 / 490 * 49 * 100
@@ -127,12 +203,15 @@ void RunSearch(const SearchInputs& inputs, RunServices& services, RunObserver& o
         caption = "Working ... 0% " + name;
         observer.SetCaption(caption);
         observer.EngineStarted(name);
-        services.loadScript(name, run.script, run.incPlanBLines, run.startKeyPlanBLines);
-        run.nextRank = 1;
-        run.pageNumber = 0;
-        run.connectedTerm =
-            TextReplaceAll(EncodeQueryTerm(inputs.term), " ", run.script.WordConnector);
-        EngineTurn(run, *client, services, observer, stop, caption).PollPages();
+        if (!SkipSuspended(name, services, observer)) {
+            services.loadScript(name, run.script, run.incPlanBLines, run.startKeyPlanBLines);
+            run.signs = services.loadSigns ? services.loadSigns(name) : PageSigns{};
+            run.nextRank = 1;
+            run.pageNumber = 0;
+            run.connectedTerm =
+                TextReplaceAll(EncodeQueryTerm(inputs.term), " ", run.script.WordConnector);
+            EngineTurn(run, *client, services, observer, stop, caption).PollPages();
+        }
         observer.SetProgress(100);
         observer.EngineEnded(name);
     }

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "platform/app_paths.h"
+#include "platform/value_text.h"
 
 namespace ks {
 namespace {
@@ -90,6 +91,11 @@ void RunSession::Run(const SearchInputs& inputs, RunObserver& observer) {
                                        std::vector<std::string>& startKeys) {
         catalogue.LoadEngineScript(name, script, inc, startKeys);
     };
+    services.loadSigns = [&catalogue](const std::string& name) {
+        return catalogue.LoadPageSigns(name);
+    };
+    EngineSuspensions suspensions = Suspensions();
+    services.suspensions = &suspensions;
     services.sleep = [this](int milliseconds) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
         while (!m_stop && std::chrono::steady_clock::now() < end) {
@@ -99,6 +105,26 @@ void RunSession::Run(const SearchInputs& inputs, RunObserver& observer) {
         }
     };
     RunSearch(inputs, services, observer, m_stop);
+}
+
+PageCheck RunSession::CheckEngine(const std::string& engine, const std::string& term) {
+    Catalogue& catalogue = OpenCatalogue();
+    if (!catalogue.Locate(engine))
+        throw CatalogueError("The catalogue has no engine '" + engine + "'");
+    SearchRun run;
+    run.inputs.term = term;
+    run.engineName = engine;
+    catalogue.LoadEngineScript(engine, run.script, run.incPlanBLines, run.startKeyPlanBLines);
+    run.signs = catalogue.LoadPageSigns(engine);
+    HttpClient client(ReadHttpClientConfig(Settings(), run.retryLimit));
+    return CheckFirstPage(run, client);
+}
+
+EngineSuspensions RunSession::Suspensions() {
+    const std::string minutes = Settings().Read(kNetworkKey, kBlockedSuspendMinutesName);
+    return EngineSuspensions(
+        std::filesystem::path(Folders().DataFolder) / kSuspensionsFileName,
+        minutes.empty() ? kDefaultBlockedSuspendMinutes : TextToInteger(minutes));
 }
 
 void RunSession::Stop() { m_stop = true; }

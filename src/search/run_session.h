@@ -8,6 +8,7 @@
 #include "platform/folder_settings.h"
 #include "platform/settings_store.h"
 #include "scripts/catalogue.h"
+#include "search/engine_check.h"
 #include "search/run_driver.h"
 
 namespace ks {
@@ -47,6 +48,14 @@ public:
     void Stop();
     // Any thread, e.g. when the program closes: the transfer in flight ends at once too.
     void Abort();
+    // Asks the engine once for its first result page for `term` and judges it (see
+    // CheckFirstPage); nothing is suspended. Throws CatalogueError for an unknown engine.
+    PageCheck CheckEngine(const std::string& engine, const std::string& term);
+
+    // The engines blocked runs suspended, in the data folder, for as long as the
+    // "BlockedSuspendMinutes" network setting says (60 when it is missing or empty).
+    EngineSuspensions Suspensions();
+
     // What Stop sets; a signal handler may set it directly.
     std::atomic<bool>& StopFlag() { return m_stop; }
 

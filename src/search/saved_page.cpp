@@ -21,9 +21,9 @@ std::string ReadSavedPage(const std::filesystem::path& file) {
     return bytes;
 }
 
-void CutSavedPage(SearchRun& run, std::string pageBytes) {
+PageVerdict CutSavedPage(SearchRun& run, std::string pageBytes) {
     MemoryPageFetcher fetcher(std::move(pageBytes));
-    CutPageText(run, FetchPageText(run, fetcher));
+    return CutPageText(run, FetchPageText(run, fetcher));
 }
 
 }  // namespace ks

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "search/page_verdict.h"
 #include "search/search_run.h"
 
 namespace ks {
@@ -12,7 +13,8 @@ namespace ks {
 std::string ReadSavedPage(const std::filesystem::path& file);
 
 // Cuts a saved page into run.resultItems through the chain a fetched page goes through,
-// with run.nextRank and run.pageNumber. Throws FetchError or ScriptFault as a run would.
-void CutSavedPage(SearchRun& run, std::string pageBytes);
+// with run.nextRank and run.pageNumber, and judges it. Throws FetchError or ScriptFault as
+// a run would.
+PageVerdict CutSavedPage(SearchRun& run, std::string pageBytes);
 
 }  // namespace ks

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "scripts/engine_script.h"
+#include "scripts/page_signs.h"
 
 namespace ks {
 
@@ -29,6 +30,7 @@ struct SearchRun {
     EngineScript script;
     std::vector<std::string> incPlanBLines;
     std::vector<std::string> startKeyPlanBLines;
+    PageSigns signs;  // the engine's own, kept beside its script
     std::string connectedTerm;
     int32_t nextRank = 1;
     int32_t pageNumber = 0;

@@ -157,12 +157,16 @@ TEST_F(CliSearch, FindsTheSiteAtItsRanksInEveryFormat) {
                         "5", "--format", "json", "--output", (dir / "hits.json").string()});
     ASSERT_EQ(json.exitCode, 0) << json.err;
     const std::string written = test::ReadFile(dir / "hits.json");
-    EXPECT_EQ(
-        written.rfind(
-            "[\n  {\"rank\": 3, \"page\": 1, \"engine\": \"Local\", \"request_url\": \"" + url1, 0),
-        0u)
+    EXPECT_EQ(written.rfind("{\"hits\": [\n  {\"rank\": 3, \"page\": 1, \"engine\": \"Local\", "
+                            "\"request_url\": \"" +
+                                url1,
+                            0),
+              0u)
         << written;
-    EXPECT_EQ(written.substr(written.size() - 3), "\n]\n");
+    EXPECT_NE(written.find("\n],\n\"engines\": [\n  {\"engine\": \"Local\", \"status\": \"ok\", "
+                           "\"page\": 0, \"reason\": \"\"}\n]}\n"),
+              std::string::npos)
+        << written;
 
     // "fox.te" stands inside "fox.test": a hit with Any Match, none when it must end the address.
     auto loose = Search({"--term", "fox", "--site", "fox.te", "--engine", "Local", "--depth", "5"});
@@ -171,6 +175,65 @@ TEST_F(CliSearch, FindsTheSiteAtItsRanksInEveryFormat) {
         {"--term", "fox", "--site", "fox.te", "--engine", "Local", "--depth", "5", "--strict"});
     EXPECT_EQ(strict.exitCode, 0) << strict.err;
     EXPECT_EQ(strict.out, "rank\tpage\tengine\trequest_url\tdate\n");
+}
+
+TEST_F(CliSearch, ResultsFileConvertsToCsvAndJson) {
+    const std::string ks = (dir / "hits.ks").string();
+    auto search = Search({"--term", "red fox", "--site", "fox.test", "--engine", "Local", "--depth",
+                          "20", "--format", "ks", "--output", ks});
+    ASSERT_EQ(search.exitCode, 0) << search.err;
+    const std::string saved = test::ReadFile(ks);
+    EXPECT_EQ(saved.rfind("6,3\r\ncw 0,43\r\n", 0), 0u) << saved;
+    EXPECT_NE(saved.find("\r\n1,1,3\r\n2,1,1\r\n3,1,<a href=\"http://fox.test\">fox.test</a>\r\n"),
+              std::string::npos)
+        << saved;
+    EXPECT_NE(saved.find("\r\n1,2,14\r\n2,2,2\r\n"), std::string::npos);
+
+    auto csv = RunProcess(KS_CLI, {"convert", "--input", ks, "--links", "texts"});
+    ASSERT_EQ(csv.exitCode, 0) << csv.err;
+    std::istringstream lines(csv.out);
+    std::string heading, first;
+    std::getline(lines, heading);
+    std::getline(lines, first);
+    EXPECT_EQ(heading, "Date,Rank,Page,URL,Search Engine,Search Term\r");
+    EXPECT_NE(first.find(",3,1,fox.test,Local,red fox\r"), std::string::npos) << first;
+
+    const std::string json = (dir / "hits.json").string();
+    auto converted =
+        RunProcess(KS_CLI, {"convert", "--input", ks, "--format", "json", "--output", json});
+    ASSERT_EQ(converted.exitCode, 0) << converted.err;
+    const std::string written = test::ReadFile(json);
+    EXPECT_NE(written.find(
+                  "\"Rank\": 14, \"Page\": 2, \"URL\": \"http://fox.test\", \"Search Engine\": \"" +
+                  server.Url("/") + "\", \"Search Term\": \"" +
+                  server.Url("/search?q=red+fox&first=11") + "\"}"),
+              std::string::npos)
+        << written;
+
+    test::WriteFile(dir / "broken.ks", "garbage\r\n");
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"convert"}, 2, "convert needs --input"},
+        {{"convert", "--input", ks, "--format", "xml"}, 2, "--format takes csv or json"},
+        {{"convert", "--input", ks, "--links", "all"},
+         2,
+         "--links takes targets, texts or anchors"},
+        {{"convert", "--input", (dir / "broken.ks").string()},
+         1,
+         "File contains no data or corrupt file " + (dir / "broken.ks").string()},
+        {{"convert", "--input", (dir / "none.ks").string()},
+         1,
+         "Cannot open file " + (dir / "none.ks").string()},
+    };
+    for (const Case& c : cases) {
+        auto result = RunProcess(KS_CLI, c.args);
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    }
 }
 
 TEST_F(CliSearch, CtrlCStopsAfterThePageInFlight) {
@@ -219,7 +282,7 @@ TEST_F(CliSearch, BadRequestsSayWhatIsWrong) {
          "--depth takes a whole number"},
         {{"--term", "fox", "--site", "fox.test", "--engine", "Local", "--format", "xml"},
          2,
-         "--format takes tsv, csv or json"},
+         "--format takes tsv, csv, json or ks"},
     };
     for (const Case& c : cases) {
         auto result = Search(c.args);

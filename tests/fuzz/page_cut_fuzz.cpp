@@ -1,12 +1,17 @@
 // The page chain with a fuzzed script on a fuzzed page: the cut and the match must end,
-// without a fault, for any script the catalogue text form accepts.
+// without a fault, for any script the catalogue text form accepts, and the cut must give
+// what the literal algorithm gives.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "fuzz_input.h"
+#include "literal_cut.h"
 #include "scripts/catalogue.h"
 #include "search/http_client.h"
 #include "search/match.h"
+#include "search/page_chain.h"
+#include "search/page_fetch.h"
 #include "search/result_extraction.h"
 #include "search/saved_page.h"
 
@@ -29,13 +34,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         1 + static_cast<int32_t>(static_cast<uint32_t>(record.script.BPageLength) % 1000);
     run.inputs.site = record.Country.empty() ? "example.com" : record.Country;
     run.inputs.anyMatch = record.script.UserAgent % 2 == 0;
+    const SearchRun before = run;
     try {
         CutSavedPage(run, page);
     } catch (const FetchError&) {
         return 0;
     } catch (const ScriptFault&) {
-        return 0;
+        return 0;  // the literal algorithm would not end
     }
     ExamineResultItems(run, [](const ResultHit&) {});
+
+    // The literal algorithm copies the page for every marker: small pages only.
+    if (page.size() > 2048) return 0;
+    SearchRun literal = before;
+    MemoryPageFetcher fetcher(page);
+    reference::LiteralCutResultItems(literal, CleanUpPage(FetchPageText(literal, fetcher)));
+    if (literal.lastPageText != run.lastPageText || literal.resultItems != run.resultItems)
+        std::abort();
     return 0;
 }

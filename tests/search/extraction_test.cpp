@@ -212,6 +212,77 @@ TEST(CutResultItems, MatchesTheLiteralAlgorithmOnGeneratedPages) {
     }
 }
 
+// Markers holding separator bytes can match across the separators the cut puts in, or
+// take part of one away; the cut must still place every separator where the literal
+// algorithm does. Pages are made of marker pieces, separator bytes and digits.
+TEST(CutResultItems, MatchesTheLiteralAlgorithmWithSeparatorBytesInMarkers) {
+    std::mt19937 random(11);
+    const std::vector<std::array<std::string, 2>> shapes = {
+        {"*", ""},
+        {"", "*"},
+        {"~", "*"},
+        {"*~", "~"},
+        {"\n*", ">"},
+        {"", "~*~"},
+        {"a*", ""},
+        {"-", "*"},
+        {"*~*~", ""},
+        {"", "\n"},
+        {"~", ""},
+        {"*~*~*~*~*~*~*", "1"},
+        {"5", "*"},
+        {"*", "-1"},
+        {std::string(1, '\0'), "*"},
+        {"x", "\n"},
+        // Markers holding a whole separator line can remove one and join two numbers.
+        {"", "\n" + kSep + "1"},
+        {"1\n" + kSep, "2"},
+        {"2\n" + kSep + "1", ""}};
+    const std::string alphabet("*~*~\n0123456789-ax> \0", 21);
+    int compared = 0;
+    for (int round = 0; round < 6000; ++round) {
+        const auto& shape = shapes[round % shapes.size()];
+        SearchRun run;
+        run.pageNumber = 1;
+        run.nextRank = (round % 3 == 0   ? -2
+                        : round % 3 == 1 ? 1
+                                         : 9) +
+                       static_cast<int32_t>(random() % 3);
+        run.script.AIncStart = shape[0];
+        run.script.AIncEnd = shape[1];
+        run.script.ANumberInc = random() % 4 != 0;
+        run.script.TagFirst = random() % 3 == 0;
+        std::string page;
+        for (int i = 0, n = static_cast<int>(random() % 50); i < n; ++i) {
+            const int pick = static_cast<int>(random() % 4);
+            if (pick == 0) {
+                page += shape[0] + std::to_string(run.nextRank + static_cast<int>(random() % 5)) +
+                        shape[1];
+            } else if (pick == 1) {
+                page += std::to_string(run.nextRank + static_cast<int>(random() % 5));
+            } else if (random() % 8 == 0) {
+                page += "\n" + kSep;
+            } else {
+                page += alphabet[random() % alphabet.size()];
+            }
+        }
+        SearchRun expected = run;
+        try {
+            CutResultItems(run, page);
+        } catch (const ScriptFault&) {
+            ASSERT_FALSE(run.script.ANumberInc) << "a numbered marker cannot match without end";
+            continue;  // the literal algorithm would never end
+        }
+        reference::LiteralCutResultItems(expected, page);
+        ASSERT_EQ(run.lastPageText, expected.lastPageText)
+            << "page: " << page << " marker: " << shape[0] << "#" << shape[1]
+            << " numbered: " << run.script.ANumberInc << " first: " << run.nextRank;
+        ASSERT_EQ(run.resultItems, expected.resultItems) << page;
+        ++compared;
+    }
+    EXPECT_GT(compared, 4000);
+}
+
 TEST(PreparePageText, FixesTheEndAsStated) {
     const std::string body(500, 'x');
     auto withTagAt = [&](const std::string& tag, size_t position) {

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace ks {
+
+// `text` as a JSON string, quotes included.
+std::string JsonString(const std::string& text);
+
+// A result item's text without its separator and markup, blanks folded, cut to `width`.
+std::string ItemExcerpt(const std::string& item, size_t width = 100);
+
+}  // namespace ks

@@ -1,0 +1,23 @@
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QTextDocument>
+
+#include "platform/errors.h"
+#include "results/export_file_formats.h"
+#include "results/export_markup_formats.h"
+
+namespace ks {
+
+void WritePdf(const std::vector<ExportRecord>& records, const ExportOptions& options,
+              QIODevice& device) {
+    QPdfWriter writer(&device);
+    writer.setCreator(QString::fromStdString(options.generator));
+    writer.setTitle("Kestrel Scout Export");
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(12.7, 12.7, 12.7, 12.7), QPageLayout::Millimeter);
+    QTextDocument document;
+    document.setHtml(QString::fromUtf8(RenderHtml(records, options)));
+    document.print(&writer);
+}
+
+}  // namespace ks

@@ -1,0 +1,82 @@
+#include <sqlite3.h>
+
+#include "platform/errors.h"
+#include "results/export_file_formats.h"
+#include "results/export_values.h"
+#include "scripts/sqlite_statement.h"
+
+namespace ks {
+namespace {
+
+constexpr const char* kCreate =
+    "CREATE TABLE KSExport (xDate DATE, Rank INTEGER, Page INTEGER, URL VARCHAR(2048), "
+    "SearchEngine VARCHAR(255), SearchTerm VARCHAR(2048))";
+
+std::string ColumnList() {
+    std::string list;
+    for (const ExportColumn& column : ExportColumns())
+        list += (list.empty() ? "" : ", ") + std::string(column.name);
+    return list;
+}
+
+std::string SqlLiteral(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
+    return out + "'";
+}
+
+}  // namespace
+
+std::string RenderSqlInserts(const std::vector<ExportRecord>& records) {
+    std::string out = std::string(kCreate) + ";\r\n";
+    const std::string insert = "INSERT INTO KSExport (" + ColumnList() + ") VALUES (";
+    for (const ExportRecord& record : records) {
+        out += insert;
+        for (size_t c = 0; c < ExportColumns().size(); ++c) {
+            const ExportColumn& column = ExportColumns()[c];
+            const std::string value = PlainValue(record, column);
+            out +=
+                (c ? ", " : "") + (column.type == ExportType::Integer ? value : SqlLiteral(value));
+        }
+        out += ");\r\n";
+    }
+    return out;
+}
+
+void WriteSqliteDatabase(const std::vector<ExportRecord>& records, const std::string& file) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
+        const std::string message = db ? sqlite3_errmsg(db) : "cannot be created";
+        sqlite3_close(db);
+        throw Error(file + ": " + message);
+    }
+    try {
+        const auto execute = [&](const std::string& sql) { SqliteStatement(db, sql, file).Step(); };
+        execute("BEGIN");
+        execute(kCreate);
+        SqliteStatement insert(
+            db, "INSERT INTO KSExport (" + ColumnList() + ") VALUES (?, ?, ?, ?, ?, ?)", file);
+        for (const ExportRecord& record : records) {
+            insert.Reset();
+            for (size_t c = 0; c < ExportColumns().size(); ++c) {
+                const ExportColumn& column = ExportColumns()[c];
+                const int index = static_cast<int>(c) + 1;
+                if (column.type == ExportType::Integer) {
+                    insert.Bind(index, int64_t{column.field == ExportField::Rank ? record.Rank
+                                                                                 : record.Page});
+                } else {
+                    insert.Bind(index, PlainValue(record, column));
+                }
+            }
+            insert.Step();
+        }
+        execute("COMMIT");
+    } catch (...) {
+        sqlite3_close(db);
+        throw;
+    }
+    sqlite3_close(db);
+}
+
+}  // namespace ks

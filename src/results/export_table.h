@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "results/export_record.h"
+
+struct sqlite3;
+
+namespace ks {
+
+// The scratch table KSExport, in an SQLite file of its own in the data folder. It holds the
+// rows of the most recent export only. Open and closed with this object, so that however an
+// export ends the next one can take the table exclusively again.
+class ExportTable {
+public:
+    static constexpr const char* kFileName = "KSExport.db";
+
+    // Opens (creating when missing) the table in `file`; throws Error with the database's
+    // message when it cannot.
+    explicit ExportTable(const std::string& file);
+    ~ExportTable();
+    ExportTable(const ExportTable&) = delete;
+    ExportTable& operator=(const ExportTable&) = delete;
+
+    // Empties the table under exclusive use (failing with the database's message while
+    // another connection uses it), then appends one record per result row of `grid` in the
+    // grid's order. A cell that does not convert stops the fill with its ConversionError.
+    void Fill(const ResultGrid& grid, ExportMode mode);
+
+    // All records, in the order they were appended.
+    std::vector<ExportRecord> Records() const;
+
+private:
+    void Execute(const char* sql) const;
+
+    sqlite3* m_db = nullptr;
+    std::string m_file;
+};
+
+// The records of `grid` as an export sees them: filled into the table in `dataFolder`
+// (ending in "/") and read back; the table is closed again on return or throw.
+std::vector<ExportRecord> PrepareExport(const ResultGrid& grid, ExportMode mode,
+                                        const std::string& dataFolder);
+
+}  // namespace ks

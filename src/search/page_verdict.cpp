@@ -1,0 +1,210 @@
+#include "search/page_verdict.h"
+
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+#include <string_view>
+
+#include "search/result_extraction.h"
+#include "search/text_ops.h"
+
+namespace ks {
+namespace {
+
+// A result page links to at least this many places away from the engine; a captcha, a
+// consent wall or a "nothing found" page to a handful at most.
+constexpr int kManyResultLinks = 8;
+// Below this a page is too small to be a result page whatever its links.
+constexpr size_t kLargePage = 4000;
+// Links to more sites than this many times the items found: the markers miss most results.
+constexpr int kHostsPerItem = 6;
+
+struct Sign {
+    std::string_view text;  // lower case
+    std::string_view what;
+};
+
+// Signs every engine's pages share. They decide only for a page that was not cut, so
+// wording common on ordinary pages is safe here.
+constexpr Sign kSharedBlockedSigns[] = {
+    {"/sorry/index", "unusual-traffic page"},
+    {"unusual traffic", "unusual-traffic page"},
+    {"automated queries", "unusual-traffic page"},
+    {"g-recaptcha", "captcha page"},
+    {"recaptcha/api", "captcha page"},
+    {"hcaptcha.com", "captcha page"},
+    {"captcha-delivery.com", "captcha page"},
+    {"showcaptcha", "captcha page"},
+    {"captcha", "captcha page"},
+    {"not a robot", "captcha page"},
+    {"are you a robot", "captcha page"},
+    {"challenges.cloudflare.com", "challenge page"},
+    {"verify you are human", "challenge page"},
+    {"consent.google.", "consent wall"},
+    {"consent.yahoo.com", "consent wall"},
+    {"guce.yahoo.com", "consent wall"},
+    {"guce.oath.com", "consent wall"},
+    {"before you continue", "consent wall"},
+    {"cookie consent", "consent wall"},
+    {"access denied", "access-denied page"},
+    {"too many requests", "rate-limit page"},
+};
+
+constexpr std::string_view kSharedNoResultsSigns[] = {
+    "did not match any documents",
+    "did not match any results",
+    "did not find any results",
+    "did not find results",
+    "no results found",
+    "no results for",
+    "there are no results",
+    "returned no results",
+    "no matching results",
+    "no web results",
+    "nothing was found",
+    "nothing found",
+};
+
+// The part of a host that names its owner: "google" for www.google.co.uk.
+std::string OwnerLabel(const std::string& host) {
+    if (host.find_first_not_of("0123456789.") == std::string::npos) return host;
+    std::vector<std::string> labels;
+    for (size_t start = 0; start <= host.size();) {
+        size_t dot = host.find('.', start);
+        if (dot == std::string::npos) dot = host.size();
+        labels.push_back(host.substr(start, dot - start));
+        start = dot + 1;
+    }
+    if (labels.size() < 2) return host;
+    static const std::set<std::string> kSecondLevel = {"co",  "com", "net", "org", "ac",
+                                                       "gov", "edu", "ne",  "or"};
+    const std::string& second = labels[labels.size() - 2];
+    if (labels.size() >= 3 && kSecondLevel.count(second)) return labels[labels.size() - 3];
+    return second;
+}
+
+// The last address inside `link` (a redirect carries its target after it), from its host on.
+std::string TargetAddress(const std::string& link) {
+    const size_t scheme = link.rfind("://");
+    return scheme == std::string::npos ? std::string() : link.substr(scheme + 3);
+}
+
+std::string HostOf(const std::string& address) {
+    return address.substr(0, address.find_first_of("/?#&%:\"' >\\"));
+}
+
+std::string HostOfUrl(const std::string& url) { return HostOf(TargetAddress(TextLower(url))); }
+
+// Counts the distinct addresses and hosts away from the engine that the page links to.
+// Links are found by "href=" and "HREF=" (pages use one or the other), and only the links
+// are lowered: this runs over every page a run fetches.
+void CountResultLinks(const std::string& text, const std::set<std::string>& ownLabels,
+                      PageSignals& signals) {
+    std::unordered_set<std::string> addresses, hosts;
+    // Pages link to the same few hosts again and again; their owner is worked out once.
+    std::unordered_map<std::string, bool> ownHosts;
+    const char* const data = text.data();
+    auto find = [&](std::string_view attribute, size_t from) {
+        const char* hit =
+            from < text.size() ? FindBytes(data + from, text.size() - from, attribute) : nullptr;
+        return hit ? static_cast<size_t>(hit - data) : std::string::npos;
+    };
+    for (const std::string_view attribute : {"href=", "HREF="}) {
+        for (size_t at = find(attribute, 0); at != std::string::npos;
+             at = find(attribute, at + attribute.size())) {
+            size_t start = at + attribute.size();
+            const char quote = start < text.size() ? text[start] : '\0';
+            const size_t end = quote == '"' || quote == '\'' ? text.find(quote, ++start)
+                                                             : text.find_first_of(" >", start);
+            if (end == std::string::npos) break;
+            std::string link = TextLower(std::string_view(text).substr(start, end - start));
+            if (link.find('%') != std::string::npos)
+                link = TextReplaceAll(TextReplaceAll(link, "%3a", ":"), "%2f", "/");
+            std::string address = TargetAddress(link);
+            std::string host = HostOf(address);
+            if (host.find('.') == std::string::npos) continue;
+            auto own = ownHosts.find(host);
+            if (own == ownHosts.end())
+                own = ownHosts.emplace(host, ownLabels.count(OwnerLabel(host)) > 0).first;
+            if (own->second) continue;
+            addresses.insert(std::move(address));
+            hosts.insert(std::move(host));
+        }
+    }
+    signals.resultLinks = static_cast<int>(addresses.size());
+    signals.resultHosts = static_cast<int>(hosts.size());
+}
+
+bool Holds(const std::string& lower, std::string_view sign, const std::string& term) {
+    if (sign.empty() || term.find(sign) != std::string::npos) return false;
+    return lower.find(sign) != std::string::npos;
+}
+
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+}  // namespace
+
+const char* VerdictName(Verdict verdict) {
+    switch (verdict) {
+        case Verdict::Ok:
+            return "ok";
+        case Verdict::NoResults:
+            return "no-results";
+        case Verdict::LayoutChanged:
+            return "layout-changed";
+        case Verdict::Blocked:
+            return "blocked";
+    }
+    return "ok";
+}
+
+bool IsRefusalStatus(int status) { return status == 403 || status == 429 || status == 503; }
+
+PageVerdict RefusedPageVerdict(int status) {
+    return {Verdict::Blocked, "HTTP " + std::to_string(status)};
+}
+
+PageSignals MeasurePage(const SearchRun& run, const std::string& cleanedText) {
+    PageSignals signals;
+    signals.bytes = cleanedText.size();
+    for (const std::string& item : run.resultItems)
+        if (item.rfind(kItemSeparator, 0) == 0) ++signals.items;
+    // TagFirst puts a separator in front of the page's head too.
+    if (run.script.TagFirst && signals.items > 0) --signals.items;
+    std::set<std::string> ownLabels;
+    for (const std::string& url : {run.script.HomePage, run.requestUrl})
+        if (std::string host = HostOfUrl(url); !host.empty()) ownLabels.insert(OwnerLabel(host));
+    CountResultLinks(cleanedText, ownLabels, signals);
+    return signals;
+}
+
+PageVerdict JudgeCutPage(const SearchRun& run, const std::string& cleanedText) {
+    const PageSignals s = MeasurePage(run, cleanedText);
+    const bool resultPage = s.resultLinks >= kManyResultLinks && s.bytes >= kLargePage;
+    const std::string cut = std::to_string(s.items) + (s.items == 1 ? " item" : " items") +
+                            " for " + std::to_string(s.resultLinks) + " result links";
+    if (s.items > 0) {
+        // A page of one result is a page; one item among the links of dozens of sites is not.
+        if (resultPage && s.items * kHostsPerItem < s.resultHosts)
+            return {Verdict::LayoutChanged, cut};
+        return {};
+    }
+    // Nothing was cut. A full result page means the markers no longer match; the signs
+    // are looked for only on pages that are not, since a result page may hold any words.
+    if (resultPage) return {Verdict::LayoutChanged, cut};
+    const std::string lower = TextLower(cleanedText);
+    const std::string term = TextLower(run.inputs.term);
+    for (const std::string& sign : run.signs.blocked)
+        if (Holds(lower, TextLower(sign), term))
+            return {Verdict::Blocked, "the engine's sign " + Quoted(sign)};
+    for (const Sign& sign : kSharedBlockedSigns)
+        if (Holds(lower, sign.text, term)) return {Verdict::Blocked, std::string(sign.what)};
+    for (const std::string& sign : run.signs.noResults)
+        if (Holds(lower, TextLower(sign), term))
+            return {Verdict::NoResults, "the engine's sign " + Quoted(sign)};
+    for (std::string_view sign : kSharedNoResultsSigns)
+        if (Holds(lower, sign, term)) return {Verdict::NoResults, Quoted(sign)};
+    return {Verdict::NoResults, cut};
+}
+
+}  // namespace ks
