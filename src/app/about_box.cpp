@@ -51,7 +51,7 @@ AboutBox::AboutBox(const QString& homePage, QWidget* owner)
 
     auto* product =
         new QLabel(QString("<b>Kestrel Scout</b> %1<br>Where a site ranks in search engines.")
-                       .arg(QGuiApplication::applicationVersion()),
+                       .arg(KS_VERSION),
                    this);
     product->setGeometry(8, 40, 273, 40);
 

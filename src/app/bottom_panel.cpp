@@ -37,10 +37,6 @@ BottomPanel::BottomPanel(QWidget* parent) : QWidget(parent) {
 
     auto* strip = new QWidget(this);
     strip->setFixedWidth(kStripWidth);
-    strip->setAutoFillBackground(true);
-    QPalette stripPalette = strip->palette();
-    stripPalette.setColor(QPalette::Window, Qt::black);
-    strip->setPalette(stripPalette);
     m_close = StripButton("Close", "Close", 57, strip);
     m_close->setObjectName("closeButton");
     m_help = StripButton("?", "Flash Demo page.", 30, strip);
@@ -75,6 +71,7 @@ QString BottomPanel::BannerText() const { return m_banner->text(); }
 void BottomPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const int width = this->width() - kStripWidth;
+    painter.fillRect(QRect(width, 0, kStripWidth, height()), Qt::black);
     const QColor from(0x10, 0x2a, 0x55), to(0x4a, 0x7d, 0xc9);
     // Drawn as bands, the way the banner always looked, rather than a smooth gradient.
     for (int step = 0; step < kGradientSteps; ++step) {

@@ -12,6 +12,7 @@ class QAction;
 class QDialog;
 class QMenu;
 class QCheckBox;
+class QKeyEvent;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
@@ -25,6 +26,7 @@ class HistoryCombo;
 class ProgressCaptionBar;
 class ResultTableModel;
 class ResultView;
+class RunReportQueue;
 struct ResultHit;
 
 // The program's main window: the engine pane on the left; the inputs, the progress bar
@@ -99,6 +101,7 @@ private:
     void CheckScripts();
     // The update dialog, then the engine list from the catalogue it may have replaced.
     void ShowUpdateForm(bool autoRun);
+    void FormKeyPress(const QKeyEvent& key);
     void RestorePlacement();
     void SavePersistentState();
     void OpenWebPage(const char* settingName);
@@ -123,6 +126,7 @@ private:
     bool m_restoreMaximized = false;
     bool m_terminateRequested = false;
     std::thread m_worker;
+    RunReportQueue* m_reports = nullptr;
 
     EnginePane* m_enginePane = nullptr;
     HistoryCombo* m_termBox = nullptr;

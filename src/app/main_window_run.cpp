@@ -12,6 +12,7 @@
 #include "app/main_window.h"
 #include "app/progress_caption_bar.h"
 #include "app/result_table_model.h"
+#include "app/run_report_queue.h"
 #include "results/result_row.h"
 
 namespace ks {
@@ -34,7 +35,7 @@ public:
 private:
     template <typename Call>
     void Post(Call&& call) {
-        QMetaObject::invokeMethod(m_window, std::forward<Call>(call), Qt::QueuedConnection);
+        m_window->m_reports->Post(std::forward<Call>(call));
     }
 
     MainWindow* m_window;
@@ -63,8 +64,7 @@ void MainWindow::JvXPButton1Click() {
         } catch (const std::exception& failure) {
             error = failure.what();
         }
-        QMetaObject::invokeMethod(
-            this, [this, error] { RunEnded(error); }, Qt::QueuedConnection);
+        m_reports->Post([this, error] { RunEnded(error); });
     });
 }
 

@@ -5,11 +5,14 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTextBrowser>
+#include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
 
+#include "app/error_box.h"
 #include "app/link_opener.h"
+#include "platform/errors.h"
 #include "platform/settings_store.h"
 
 namespace ks {
@@ -77,7 +80,9 @@ TMessageForm::TMessageForm(QWidget* owner, int mode, const QString& caption, con
     });
 
     m_doNotShow = new QCheckBox("Do not again show this message ", this);
-    m_doNotShow->setGeometry(40, 85, 189, 17);
+    // At least its place of old; wider where the desktop's font needs it, kept centred.
+    const int boxWidth = std::max(189, m_doNotShow->sizeHint().width());
+    m_doNotShow->setGeometry(std::min(40, (kClientWidth - boxWidth) / 2), 85, boxWidth, 17);
     m_doNotShow->setVisible(!key.isEmpty());
     m_doNotShow->setChecked(false);
     connect(m_doNotShow, &QCheckBox::clicked, this, &TMessageForm::StoreDoNotShow);
@@ -115,7 +120,12 @@ void TMessageForm::PlaceButtons(int mode, int top) {
 void TMessageForm::reject() { done(Cancel); }
 
 void TMessageForm::StoreDoNotShow(bool ticked) {
-    m_settings.Write(kMsgShowKey, m_key.toStdString(), ticked ? "false" : "true");
+    // A failed write is reported here so that the dialog stays open with the box as it is.
+    try {
+        m_settings.Write(kMsgShowKey, m_key.toStdString(), ticked ? "false" : "true");
+    } catch (const Error& error) {
+        ErrorBox::Show(this, QString::fromUtf8(error.what()));
+    }
 }
 
 int ShowMessageForm(QWidget* owner, int mode, const QString& caption, const QString& text,

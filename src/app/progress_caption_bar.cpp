@@ -25,8 +25,8 @@ void ProgressCaptionBar::paintEvent(QPaintEvent*) {
     const int filled = frame.width() * m_position / 100;
     if (filled > 0) {
         QLinearGradient shade(frame.topLeft(), frame.topRight());
-        shade.setColorAt(0, QColor(0xd8, 0xe6, 0xff));
-        shade.setColorAt(1, QColor(0x1c, 0x4f, 0xc4));
+        shade.setColorAt(0, QColor(0xe4, 0xee, 0xff));
+        shade.setColorAt(1, QColor(0x5b, 0x8d, 0xe8));
         constexpr int kBlock = 8;
         for (int x = 1; x < filled; x += kBlock) {
             const int width = std::min(kBlock - 1, filled - x);

@@ -8,7 +8,6 @@ namespace ks {
 
 ScoutApplication::ScoutApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName("Kestrel Scout");
-    setApplicationDisplayName("Kestrel Scout");
     setOrganizationName("Quorvane");
     setApplicationVersion(KS_VERSION);
     setWindowIcon(QIcon(":/kestrel-scout.png"));

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
+#include <algorithm>
 
 #include "app/html_cell.h"
 #include "app/result_table_model.h"
@@ -11,9 +12,11 @@
 namespace ks {
 namespace {
 
+constexpr int kMarkWidth = 19;
+
 // A triangle pointing up (ascending) or down and the key's number, in a yellow box.
 void PaintSortMark(QPainter* painter, const QRect& section, bool ascending, int position) {
-    const QRect box(section.right() - 19, section.top() + 2, 17, section.height() - 4);
+    const QRect box(section.right() - kMarkWidth, section.top() + 2, 17, section.height() - 4);
     painter->fillRect(box, Qt::yellow);
     painter->setPen(Qt::black);
     painter->setBrush(Qt::black);
@@ -46,13 +49,16 @@ void SortHeader::paintSection(QPainter* painter, const QRect& rect, int logicalI
     painter->setPen(palette().mid().color());
     painter->drawLine(rect.topRight(), rect.bottomRight());
     painter->drawLine(rect.bottomLeft(), rect.bottomRight());
-    HtmlCell(m_model.headerData(logicalIndex, Qt::Horizontal).toString(), font(), rect.width())
-        .Paint(painter, rect, palette().color(QPalette::ButtonText));
     const auto& keys = m_model.SortKeys();
-    for (size_t i = 0; i < keys.size(); ++i) {
-        if (keys[i].column == logicalIndex)
-            PaintSortMark(painter, rect, keys[i].ascending, static_cast<int>(i) + 1);
-    }
+    const auto key = std::find_if(keys.begin(), keys.end(), [logicalIndex](const auto& k) {
+        return k.column == logicalIndex;
+    });
+    // A sorted column's caption gives way to its mark.
+    const QRect textRect = key == keys.end() ? rect : rect.adjusted(0, 0, -kMarkWidth, 0);
+    HtmlCell(m_model.headerData(logicalIndex, Qt::Horizontal).toString(), font(), textRect.width())
+        .Paint(painter, textRect, palette().color(QPalette::ButtonText));
+    if (key != keys.end())
+        PaintSortMark(painter, rect, key->ascending, static_cast<int>(key - keys.begin()) + 1);
     painter->restore();
 }
 

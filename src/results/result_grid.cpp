@@ -169,25 +169,64 @@ std::string ResultGrid::CopyText(int firstRow, int lastRow, bool withTags) const
     return out;
 }
 
+namespace {
+
+// A cell as the sort sees it, parsed once: a number, else perhaps a date, else text.
+struct SortValue {
+    std::optional<double> number;
+    std::optional<QDate> date;
+};
+
+SortValue ParseSortValue(const std::string& text) {
+    SortValue value{NumberValue(text), std::nullopt};
+    // A number holds no "/", so it is never a date as well.
+    if (!value.number) value.date = DateValue(text);
+    return value;
+}
+
+int CompareValues(const std::string& a, const SortValue& x, const std::string& b,
+                  const SortValue& y) {
+    if (x.number && y.number) return *x.number < *y.number ? -1 : *x.number > *y.number ? 1 : 0;
+    if (x.date && y.date) return *x.date < *y.date ? -1 : *x.date > *y.date ? 1 : 0;
+    const int order = a.compare(b);
+    return order < 0 ? -1 : order > 0 ? 1 : 0;
+}
+
+}  // namespace
+
 int CompareCells(const std::string& a, const std::string& b) {
-    if (const auto x = NumberValue(a), y = NumberValue(b); x && y)
-        return *x < *y ? -1 : *x > *y ? 1 : 0;
-    if (const auto x = DateValue(a), y = DateValue(b); x && y)
-        return *x < *y ? -1 : *x > *y ? 1 : 0;
-    return a.compare(b) < 0 ? -1 : a.compare(b) > 0 ? 1 : 0;
+    return CompareValues(a, ParseSortValue(a), b, ParseSortValue(b));
 }
 
 void ResultGrid::Sort(const std::vector<SortKey>& keys) {
     if (RowCount() <= 2 || keys.empty()) return;
-    std::stable_sort(m_cells.begin() + 1, m_cells.end(),
-                     [&](const std::vector<std::string>& x, const std::vector<std::string>& y) {
-                         for (const SortKey& key : keys) {
-                             if (key.column < 0 || key.column >= m_columnCount) continue;
-                             const int order = CompareCells(x[key.column], y[key.column]);
-                             if (order != 0) return key.ascending ? order < 0 : order > 0;
-                         }
-                         return false;
-                     });
+    std::vector<SortKey> valid;
+    for (const SortKey& key : keys) {
+        if (key.column >= 0 && key.column < m_columnCount) valid.push_back(key);
+    }
+    // Each key cell is parsed once rather than at every comparison: dates and numbers are
+    // read with the system's settings, which costs far more than comparing.
+    std::vector<std::vector<SortValue>> values(valid.size());
+    for (size_t k = 0; k < valid.size(); ++k) {
+        values[k].reserve(m_cells.size());
+        for (const auto& row : m_cells) values[k].push_back(ParseSortValue(row[valid[k].column]));
+    }
+    std::vector<size_t> order(m_cells.size() - 1);
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i + 1;
+    std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) {
+        for (size_t k = 0; k < valid.size(); ++k) {
+            const int column = valid[k].column;
+            const int result =
+                CompareValues(m_cells[x][column], values[k][x], m_cells[y][column], values[k][y]);
+            if (result != 0) return valid[k].ascending ? result < 0 : result > 0;
+        }
+        return false;
+    });
+    std::vector<std::vector<std::string>> sorted;
+    sorted.reserve(m_cells.size());
+    sorted.push_back(std::move(m_cells[0]));
+    for (size_t row : order) sorted.push_back(std::move(m_cells[row]));
+    m_cells = std::move(sorted);
 }
 
 }  // namespace ks

@@ -1,0 +1,42 @@
+#include "window_fixture.h"
+
+#include <QTest>
+
+#include "app/error_box.h"
+#include "app/link_opener.h"
+#include "platform/app_paths.h"
+#include "platform/settings_store.h"
+#include "scripts/catalogue.h"
+
+namespace ks::test {
+
+WindowFixture::WindowFixture() {
+    SettingsStore settings = SettingsStore::OpenOrCreate(SettingsFile(), ShippedSettingsFile());
+    settings.Write(kFileLocationsKey, "ExeFolder", m_dir.Path().string() + "/");
+    settings.Write(kFileLocationsKey, "KSExportFolder", m_dir.Path().string());
+    settings.Write(kNetworkKey, "HTTPReadTimeout", "5000");
+    settings.Write(kNetworkKey, "HTTPRetryTimes", "0");
+    LinkOpener::SetOpenerForTests([this](const QUrl& url) { m_opened.append(url); });
+    ErrorBox::SetRecording(true);
+}
+
+WindowFixture::~WindowFixture() {
+    LinkOpener::SetOpenerForTests({});
+    ErrorBox::SetRecording(false);
+}
+
+void WindowFixture::WriteEngines(const std::vector<Engine>& engines) {
+    std::vector<EngineRecord> records;
+    for (const Engine& engine : engines)
+        records.push_back({engine.script, engine.country, engine.notes, "", ""});
+    WriteCatalogue(m_dir / "SE3.DAT", records);
+}
+
+std::unique_ptr<MainWindow> WindowFixture::OpenWindow() {
+    auto window = std::make_unique<MainWindow>(SessionFiles{SettingsFile(), m_dir / "SE3.DAT"});
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get())) throw std::runtime_error("window not shown");
+    return window;
+}
+
+}  // namespace ks::test
