@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
     auto window = std::make_unique<ks::MainWindow>(
         ks::SessionFiles{folder / "settings.ini", folder / "SE3.DAT"});
     window->show();
-    QTest::qWaitForWindowExposed(window.get());
+    (void)QTest::qWaitForWindowExposed(window.get());
     const double startup = std::chrono::duration<double>(Clock::now() - setUp).count();
     QTest::qWait(200);
     const double idle = ResidentMegabytes();

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include <QPrinter>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>

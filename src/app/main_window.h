@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "platform/folder_settings.h"
+#include "results/print_settings.h"
+#include "results/result_grid.h"
 #include "search/run_session.h"
 
 class QAction;
@@ -14,6 +16,7 @@ class QMenu;
 class QCheckBox;
 class QKeyEvent;
 class QPlainTextEdit;
+class QPrinter;
 class QPushButton;
 class QSpinBox;
 
@@ -107,6 +110,10 @@ private:
     void OpenWebPage(const char* settingName);
     // Runs `dialog` modally with the banner detached.
     void ShowModal(QDialog& dialog);
+    // The grid as shown: its cells with the view's column widths.
+    ResultGrid GridWithViewWidths() const;
+    // The system's printer, or a PDF file in the export folder when it has none.
+    QPrinter& Printer();
 
     // Called on the window's thread, in the order the run reported them.
     void RunCaption(const std::string& caption);
@@ -127,6 +134,8 @@ private:
     bool m_terminateRequested = false;
     std::thread m_worker;
     RunReportQueue* m_reports = nullptr;
+    PrintSettings m_printSettings;
+    std::unique_ptr<QPrinter> m_printer;
 
     EnginePane* m_enginePane = nullptr;
     HistoryCombo* m_termBox = nullptr;

@@ -18,24 +18,6 @@
 #include "app/result_table_model.h"
 
 namespace ks {
-namespace {
-
-// A command whose dialog is not part of this build yet stays visible but disabled; the
-// busy state and the results rule leave it alone.
-constexpr const char* kPending = "pending";
-
-void MarkPending(QAction* action, const QString& reason) {
-    action->setProperty(kPending, true);
-    action->setEnabled(false);
-    action->setStatusTip(reason);
-}
-
-void EnableCommand(QAction* action, bool enabled) {
-    if (!action->property(kPending).toBool()) action->setEnabled(enabled);
-}
-
-}  // namespace
-
 QAction* MainWindow::AddFileCommand(QMenu* menu, const QString& caption,
                                     const QKeySequence& shortcut, void (MainWindow::*handler)()) {
     QAction* action = menu->addAction(caption);
@@ -67,14 +49,6 @@ void MainWindow::BuildMenus() {
     exit->setShortcut(QKeySequence(Qt::Key_Escape));
     connect(exit, &QAction::triggered, this, &QWidget::close);
 
-    const QString notYet = "%1 is not available in this version of Kestrel Scout yet.";
-    MarkPending(m_open, notYet.arg("Opening results files"));
-    MarkPending(m_save, notYet.arg("Saving results files"));
-    MarkPending(m_export, notYet.arg("Export"));
-    MarkPending(m_print, notYet.arg("Printing"));
-    MarkPending(m_preview, notYet.arg("Print preview"));
-    MarkPending(m_pageSetup, notYet.arg("Page setup"));
-
     QMenu* help = menuBar()->addMenu("&Help");
     AddFileCommand(help, "&Help...", QKeySequence(Qt::Key_F1), &MainWindow::Help1Click);
     AddFileCommand(help, "&Tutorials...", {}, &MainWindow::Tutorials1Click);
@@ -86,7 +60,7 @@ void MainWindow::BuildMenus() {
 void MainWindow::UpdateResultCommands() {
     const bool holds = m_results->HoldsResult();
     for (QAction* action : {m_clearResults, m_save, m_print, m_pageSetup, m_preview, m_export})
-        EnableCommand(action, holds);
+        action->setEnabled(holds);
 }
 
 void MainWindow::SetBusy(bool busy) {
@@ -97,25 +71,16 @@ void MainWindow::SetBusy(bool busy) {
           static_cast<QWidget*>(m_anyMatch), static_cast<QWidget*>(m_goButton),
           static_cast<QWidget*>(m_bottom->CloseButton())})
         control->setEnabled(!busy);
-    if (!m_updateScriptsButton->property(kPending).toBool())
-        m_updateScriptsButton->setEnabled(!busy);
+    m_updateScriptsButton->setEnabled(!busy);
     for (QAction* action :
          {m_open, m_save, m_clearResults, m_export, m_print, m_preview, m_pageSetup})
-        EnableCommand(action, !busy);
+        action->setEnabled(!busy);
 }
 
 void MainWindow::ClearResults2Click() {
     m_results->ClearResults();
     UpdateResultCommands();
 }
-
-// The results files, export and printing come with their own dialogs.
-void MainWindow::Open2Click() {}
-void MainWindow::Save2Click() {}
-void MainWindow::Export2Click() {}
-void MainWindow::Print2Click() {}
-void MainWindow::Preview2Click() {}
-void MainWindow::PageSetup2Click() {}
 
 void MainWindow::Help1Click() { OpenHelpTopic(kMainHelpTopic); }
 

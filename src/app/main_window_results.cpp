@@ -1,0 +1,83 @@
+// The main window's results file, export and printing commands.
+#include <QApplication>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include "app/export_wizard.h"
+#include "app/file_dialogs.h"
+#include "app/main_window.h"
+#include "app/page_setup_form.h"
+#include "app/print_preview_form.h"
+#include "app/progress_caption_bar.h"
+#include "app/result_table_model.h"
+#include "app/result_view.h"
+#include "results/results_file.h"
+
+namespace ks {
+
+ResultGrid MainWindow::GridWithViewWidths() const {
+    ResultGrid grid = m_results->Grid();
+    const QList<int> widths = m_grid->ColumnWidths();
+    for (int c = 0; c < static_cast<int>(widths.size()); ++c) grid.SetColumnWidth(c, widths[c]);
+    return grid;
+}
+
+void MainWindow::Open2Click() {
+    const QString file =
+        AskResultsFileToOpen(this, QString::fromStdString(m_folders.KSExportFolder));
+    if (file.isEmpty()) return;
+    ResultGrid grid = m_results->Grid();
+    const QString caption = m_progress->Caption();
+    // Keeps the window answering through a long file without an event round per line.
+    LoadResultsFile(grid, file.toStdString(), [this](int64_t lines) {
+        m_progress->SetCaption(QString("Reading results... %1 lines").arg(lines));
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    m_progress->SetCaption(caption);
+    m_results->SetGrid(grid);
+    m_grid->SetColumnWidths(QList<int>(grid.ColumnWidths().begin(), grid.ColumnWidths().end()));
+    m_folders.KSExportFolder = ExportFolderOf(file.toStdString());
+    UpdateResultCommands();
+}
+
+void MainWindow::Save2Click() {
+    const QString file =
+        AskResultsFileToSave(this, QString::fromStdString(m_folders.KSExportFolder));
+    if (file.isEmpty()) return;
+    SaveResultsFile(GridWithViewWidths(), file.toStdString());
+    m_folders.KSExportFolder = ExportFolderOf(file.toStdString());
+}
+
+void MainWindow::Export2Click() {
+    if (auto folder = RunExport(this, m_results->Grid(), m_folders.DataFolder, m_folders.Cfg,
+                                m_folders.KSExportFolder))
+        m_folders.KSExportFolder = *folder;
+}
+
+QPrinter& MainWindow::Printer() {
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        // Without a printer on the system the pages still go somewhere a person finds them.
+        if (QPrinterInfo::availablePrinters().isEmpty()) {
+            m_printer->setOutputFormat(QPrinter::PdfFormat);
+            m_printer->setOutputFileName(
+                QString::fromStdString(m_folders.KSExportFolder + "/KesScout.pdf"));
+        }
+    }
+    return *m_printer;
+}
+
+void MainWindow::Print2Click() {
+    PrintResults(m_results->Grid(), m_printSettings, Printer());
+    if (m_printer->outputFormat() == QPrinter::PdfFormat)
+        m_progress->SetCaption("Printed to " + m_printer->outputFileName());
+}
+
+void MainWindow::Preview2Click() {
+    PrintPreviewForm preview(m_results->Grid(), m_printSettings, Printer(), this);
+    ShowModal(preview);
+}
+
+void MainWindow::PageSetup2Click() { RunPageSetup(m_printSettings, this); }
+
+}  // namespace ks
