@@ -1,0 +1,111 @@
+// The file commands from the running window: a results file saved, reopened over a grid
+// and added to, its errors leaving the grid as it was, and printing to a PDF file when the
+// system has no printer.
+#include <QAction>
+#include <QMenuBar>
+#include <QProcess>
+#include <QTest>
+
+#include "app/file_dialogs.h"
+#include "app/result_table_model.h"
+#include "app/result_view.h"
+#include "results/result_row.h"
+#include "support/local_engine.h"
+#include "support/temp_dir.h"
+#include "window_fixture.h"
+
+namespace ks::test {
+
+class ResultsCommandsTest : public QObject {
+    Q_OBJECT
+
+private:
+    static QAction* Command(MainWindow& window, const QString& caption) {
+        for (QAction* action : window.menuBar()->findChildren<QAction*>())
+            if (action->text() == caption) return action;
+        throw std::runtime_error("no command " + caption.toStdString());
+    }
+
+    static void AddHit(MainWindow& window, int rank, const std::string& term) {
+        window.Results().AddResultRow(MakeResultRow(
+            {rank, 1, "fox.test", term, "http://se.test/?q=x", "Alpha", "http://se.test/"},
+            "12/05/2024"));
+    }
+
+private slots:
+    void saveThenOpenRestoresCellsAndWidthsAndTheCommands() {
+        WindowFixture fixture;
+        fixture.WriteEngines({{LocalEngine(fixture.Server(), "Alpha"), "DE", ""}});
+        auto window = fixture.OpenWindow();
+        QVERIFY(!Command(*window, "&Save Results...")->isEnabled());
+        AddHit(*window, 3, "bird, of prey");
+        AddHit(*window, 12, "falcon");
+        window->UpdateResultCommands();
+        QVERIFY(Command(*window, "&Save Results...")->isEnabled());
+        window->Grid().SetColumnWidths({50, 60, 70, 80, 90, 100});
+
+        const QString file = QString::fromStdString((fixture.ExeFolder() / "ranks.ks").string());
+        SetNextResultsFileName(file);
+        Command(*window, "&Save Results...")->trigger();
+        QCOMPARE(QString::fromStdString(window->Folders().KSExportFolder),
+                 QString::fromStdString(fixture.ExeFolder().string()));
+
+        Command(*window, "&Clear Results...")->trigger();
+        QVERIFY(!window->Results().HoldsResult());
+        QVERIFY(!Command(*window, "&Save Results...")->isEnabled());
+
+        SetNextResultsFileName(file);
+        Command(*window, "&Open Results...")->trigger();
+        QCOMPARE(window->Results().Grid().RowCount(), 3);
+        QVERIFY(window->Results().Grid().Cell(4, 1).find("bird, of prey") != std::string::npos);
+        QCOMPARE(window->Results().Grid().Cell(1, 2), std::string("12"));
+        QCOMPARE(window->Grid().ColumnWidths().mid(0, 3), QList<int>({50, 60, 70}));
+        QVERIFY(Command(*window, "&Save Results...")->isEnabled());
+
+        // A new run's rows go below the ones read back.
+        AddHit(*window, 7, "kestrel");
+        QCOMPARE(window->Results().Grid().RowCount(), 4);
+    }
+
+    void aCorruptFileShowsItsErrorAndLeavesTheGrid() {
+        WindowFixture fixture;
+        auto window = fixture.OpenWindow();
+        AddHit(*window, 3, "fox");
+        const std::filesystem::path bad = fixture.ExeFolder() / "bad.ks";
+        WriteFile(bad, "no counts here\r\n");
+        // The program shows what escapes a handler in its error box.
+        SetNextResultsFileName(QString::fromStdString(bad.string()));
+        QString shown;
+        try {
+            Command(*window, "&Open Results...")->trigger();
+        } catch (const std::exception& error) {
+            shown = QString::fromUtf8(error.what());
+        }
+        QVERIFY2(shown.startsWith("File contains no data or corrupt file "), qPrintable(shown));
+        QCOMPARE(window->Results().Grid().RowCount(), 2);
+        QCOMPARE(window->Results().Grid().Cell(1, 1), std::string("3"));
+    }
+
+    void printWritesEveryRowToAPdfWhenThereIsNoPrinter() {
+        WindowFixture fixture;
+        auto window = fixture.OpenWindow();
+        for (int rank = 1; rank <= 120; ++rank)
+            AddHit(*window, rank, "term" + std::to_string(rank));
+        window->UpdateResultCommands();
+        Command(*window, "&Print")->trigger();
+        const QString pdf =
+            QString::fromStdString(window->Folders().KSExportFolder) + "/KesScout.pdf";
+        QProcess text;
+        text.start("pdftotext", {"-layout", pdf, "-"});
+        QVERIFY(text.waitForFinished(20000));
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY2(printed.contains("Kestrel Scout"), qPrintable(printed.left(200)));
+        QVERIFY(printed.contains("term120"));
+        QVERIFY(printed.count("Search Engine") >= 2);  // the header row on every page
+    }
+};
+
+}  // namespace ks::test
+
+QTEST_MAIN(ks::test::ResultsCommandsTest)
+#include "results_commands_test.moc"
