@@ -70,7 +70,27 @@ void EnginePane::FillEngineList(const Catalogue& catalogue) {
     for (const std::string& name :
          catalogue.EngineNames(m_countryFilter->currentText().toStdString()))
         m_engineList->addItem(QString::fromStdString(name));
+    for (int row = 0; row < m_engineList->count(); ++row) ShowProblem(*m_engineList->item(row));
     if (m_engineList->count() > 0) m_engineList->setCurrentRow(0);
+}
+
+void EnginePane::MarkEngineProblem(const QString& engine, const QString& reason) {
+    m_problems.insert(engine, reason);
+    for (QListWidgetItem* item : m_engineList->findItems(engine, Qt::MatchExactly))
+        ShowProblem(*item);
+}
+
+void EnginePane::ClearEngineProblem(const QString& engine) {
+    m_problems.remove(engine);
+    for (QListWidgetItem* item : m_engineList->findItems(engine, Qt::MatchExactly))
+        ShowProblem(*item);
+}
+
+void EnginePane::ShowProblem(QListWidgetItem& item) const {
+    const QString reason = m_problems.value(item.text());
+    item.setForeground(reason.isEmpty() ? QBrush() : QBrush(Qt::darkRed));
+    item.setToolTip(reason.isEmpty() ? QString() : item.text() + ": " + reason);
+    item.setStatusTip(item.toolTip());
 }
 
 bool EnginePane::HasFocusedEngine() const { return m_engineList->currentItem() != nullptr; }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QHash>
 #include <QStringList>
 #include <QWidget>
 
 class QComboBox;
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
 
 namespace ks {
 
@@ -34,12 +36,20 @@ public:
     // The selected entries in list order.
     QStringList SelectedEngines() const;
     void ShowEngineLink(const QString& homePage, const QString& name);
+    // Marks an engine whose last turn was not read (blocked, no longer matching its script,
+    // failed): its entry is drawn in red with the reason as its tip, until its next turn.
+    void MarkEngineProblem(const QString& engine, const QString& reason);
+    void ClearEngineProblem(const QString& engine);
+    QString ProblemOf(const QString& engine) const { return m_problems.value(engine); }
 
 signals:
     // A click or a mouse button release in the engine list, or a keyboard move in it.
     void EngineListTouched();
 
 private:
+    void ShowProblem(QListWidgetItem& item) const;
+
+    QHash<QString, QString> m_problems;
     QComboBox* m_countryFilter;
     QLabel* m_engineLink;
     QListWidget* m_engineList;

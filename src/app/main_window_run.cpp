@@ -31,6 +31,17 @@ public:
     void ResultFound(const ResultHit& hit) override {
         Post([window = m_window, hit] { window->RunResult(hit); });
     }
+    void EngineStarted(const std::string& name) override {
+        Post([window = m_window, name] {
+            window->m_enginePane->ClearEngineProblem(QString::fromStdString(name));
+        });
+    }
+    void EngineFailed(const EngineProblem& problem) override {
+        Post([window = m_window, problem] {
+            window->m_enginePane->MarkEngineProblem(QString::fromStdString(problem.engine),
+                                                    QString::fromStdString(ProblemText(problem)));
+        });
+    }
 
 private:
     template <typename Call>

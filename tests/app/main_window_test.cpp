@@ -218,6 +218,38 @@ private slots:
         QCOMPARE(window->Progress().Caption(), QString("Done... 100%"));
     }
 
+    void aBlockedEngineIsMarkedInTheListAndTheNextEngineRuns() {
+        WindowFixture fixture;
+        fixture.Server().Server().Get("/Alpha",
+                                      [](const httplib::Request&, httplib::Response& response) {
+                                          response.status = 429;
+                                          response.set_content("slow down", "text/plain");
+                                      });
+        fixture.Server().Server().Get("/beta",
+                                      [](const httplib::Request&, httplib::Response& response) {
+                                          response.set_content(ResultPage(1, 10, {5}), "text/html");
+                                      });
+        WriteThreeEngines(fixture);
+        auto window = fixture.OpenWindow();
+        auto* list = Child<QListWidget>(*window, "engineList");
+        list->item(1)->setSelected(true);
+        Type(*window, "LUCombo1", "fox");
+        Type(*window, "LUCombo2", "fox.test");
+        Child<QSpinBox>(*window, "AdvSpinEdit1")->setValue(10);
+        QSignalSpy finished(window.get(), &MainWindow::RunFinished);
+        QTest::mouseClick(Go(*window), Qt::LeftButton);
+        QVERIFY(finished.wait(15000));
+
+        QVERIFY2(list->item(0)->toolTip().contains("blocked (HTTP 429)"),
+                 qPrintable(list->item(0)->toolTip()));
+        QVERIFY(list->item(1)->toolTip().isEmpty());
+        QCOMPARE(window->Results().Grid().Cell(ResultRow::Rank, 1), std::string("5"));
+        QCOMPARE(window->Progress().Caption(), QString("Done... 100%"));
+        // A refill of the list keeps the mark.
+        window->FillEngineList();
+        QVERIFY(list->item(0)->toolTip().contains("blocked"));
+    }
+
     void anAbandonedRunShowsItsErrorAndLeavesTheWindowIdle() {
         WindowFixture fixture;
         WriteThreeEngines(fixture);
