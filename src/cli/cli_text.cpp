@@ -1,28 +1,10 @@
 #include "cli/cli_text.h"
 
-#include <cstdio>
 #include <string_view>
 
 #include "search/result_extraction.h"
 
 namespace ks {
-
-std::string JsonString(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
 
 std::string ItemExcerpt(const std::string& item, size_t width) {
     const std::string_view separator = kItemSeparator;

@@ -5,9 +5,6 @@
 
 namespace ks {
 
-// `text` as a JSON string, quotes included.
-std::string JsonString(const std::string& text);
-
 // A result item's text without its separator and markup, blanks folded, cut to `width`.
 std::string ItemExcerpt(const std::string& item, size_t width = 100);
 

@@ -3,6 +3,7 @@
 
 #include "cli/cli_text.h"
 #include "cli/commands.h"
+#include "results/export_values.h"
 #include "search/match.h"
 #include "search/saved_page.h"
 
@@ -32,11 +33,11 @@ void WriteJson(const std::vector<ListedItem>& items, const PageVerdict& verdict)
     for (size_t i = 0; i < items.size(); ++i) {
         out << (i ? ",\n  " : "\n  ") << "{\"rank\": " << items[i].rank;
         if (items[i].page) out << ", \"page\": " << items[i].page;
-        out << ", \"text\": " << JsonString(items[i].text) << "}";
+        out << ", \"text\": " << JsonQuoted(items[i].text) << "}";
     }
     out << (items.empty() ? "" : "\n")
-        << "],\n\"verdict\": " << JsonString(VerdictName(verdict.verdict))
-        << ", \"reason\": " << JsonString(verdict.reason) << "}\n";
+        << "],\n\"verdict\": " << JsonQuoted(VerdictName(verdict.verdict))
+        << ", \"reason\": " << JsonQuoted(verdict.reason) << "}\n";
     std::cout << out.str();
 }
 

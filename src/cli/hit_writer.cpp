@@ -64,9 +64,9 @@ void HitWriter::Finish(const std::vector<EngineStatus>& engines) {
         m_out << (m_first ? "]" : "\n]") << ",\n\"engines\": [";
         for (size_t i = 0; i < engines.size(); ++i) {
             const EngineStatus& e = engines[i];
-            m_out << (i ? ",\n" : "\n") << "  {\"engine\": " << JsonString(e.engine)
-                  << ", \"status\": " << JsonString(e.status) << ", \"page\": " << e.page
-                  << ", \"reason\": " << JsonString(e.reason) << "}";
+            m_out << (i ? ",\n" : "\n") << "  {\"engine\": " << JsonQuoted(e.engine)
+                  << ", \"status\": " << JsonQuoted(e.status) << ", \"page\": " << e.page
+                  << ", \"reason\": " << JsonQuoted(e.reason) << "}";
         }
         m_out << (engines.empty() ? "]}\n" : "\n]}\n");
     }
