@@ -3,6 +3,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include "app/error_box.h"
 #include "app/export_wizard.h"
 #include "app/file_dialogs.h"
 #include "app/main_window.h"
@@ -14,6 +15,20 @@
 #include "results/results_file.h"
 
 namespace ks {
+namespace {
+
+// The file commands show their failures themselves: an exception must not unwind through
+// the menu's signal, which Qt does not allow for.
+template <typename Command>
+void ReportingErrors(QWidget* owner, Command&& command) {
+    try {
+        command();
+    } catch (const std::exception& error) {
+        ErrorBox::Show(owner, QString::fromUtf8(error.what()));
+    }
+}
+
+}  // namespace
 
 ResultGrid MainWindow::GridWithViewWidths() const {
     ResultGrid grid = m_results->Grid();
@@ -23,35 +38,46 @@ ResultGrid MainWindow::GridWithViewWidths() const {
 }
 
 void MainWindow::Open2Click() {
-    const QString file =
-        AskResultsFileToOpen(this, QString::fromStdString(m_folders.KSExportFolder));
-    if (file.isEmpty()) return;
-    ResultGrid grid = m_results->Grid();
-    const QString caption = m_progress->Caption();
-    // Keeps the window answering through a long file without an event round per line.
-    LoadResultsFile(grid, file.toStdString(), [this](int64_t lines) {
-        m_progress->SetCaption(QString("Reading results... %1 lines").arg(lines));
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    ReportingErrors(this, [&] {
+        const QString file =
+            AskResultsFileToOpen(this, QString::fromStdString(m_folders.KSExportFolder));
+        if (file.isEmpty()) return;
+        ResultGrid grid = m_results->Grid();
+        const QString caption = m_progress->Caption();
+        try {
+            // Keeps the window painting through a long file without an event round per line.
+            LoadResultsFile(grid, file.toStdString(), [this](int64_t lines) {
+                m_progress->SetCaption(QString("Reading results... %1 lines").arg(lines));
+                QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            });
+        } catch (...) {
+            m_progress->SetCaption(caption);
+            throw;
+        }
+        m_progress->SetCaption(caption);
+        m_results->SetGrid(grid);
+        m_grid->SetColumnWidths(QList<int>(grid.ColumnWidths().begin(), grid.ColumnWidths().end()));
+        m_folders.KSExportFolder = ExportFolderOf(file.toStdString());
+        UpdateResultCommands();
     });
-    m_progress->SetCaption(caption);
-    m_results->SetGrid(grid);
-    m_grid->SetColumnWidths(QList<int>(grid.ColumnWidths().begin(), grid.ColumnWidths().end()));
-    m_folders.KSExportFolder = ExportFolderOf(file.toStdString());
-    UpdateResultCommands();
 }
 
 void MainWindow::Save2Click() {
-    const QString file =
-        AskResultsFileToSave(this, QString::fromStdString(m_folders.KSExportFolder));
-    if (file.isEmpty()) return;
-    SaveResultsFile(GridWithViewWidths(), file.toStdString());
-    m_folders.KSExportFolder = ExportFolderOf(file.toStdString());
+    ReportingErrors(this, [&] {
+        const QString file =
+            AskResultsFileToSave(this, QString::fromStdString(m_folders.KSExportFolder));
+        if (file.isEmpty()) return;
+        SaveResultsFile(GridWithViewWidths(), file.toStdString());
+        m_folders.KSExportFolder = ExportFolderOf(file.toStdString());
+    });
 }
 
 void MainWindow::Export2Click() {
-    if (auto folder = RunExport(this, m_results->Grid(), m_folders.DataFolder, m_folders.Cfg,
-                                m_folders.KSExportFolder))
-        m_folders.KSExportFolder = *folder;
+    ReportingErrors(this, [&] {
+        if (auto folder = RunExport(this, m_results->Grid(), m_folders.DataFolder, m_folders.Cfg,
+                                    m_folders.KSExportFolder))
+            m_folders.KSExportFolder = *folder;
+    });
 }
 
 QPrinter& MainWindow::Printer() {
@@ -68,16 +94,22 @@ QPrinter& MainWindow::Printer() {
 }
 
 void MainWindow::Print2Click() {
-    PrintResults(m_results->Grid(), m_printSettings, Printer());
-    if (m_printer->outputFormat() == QPrinter::PdfFormat)
-        m_progress->SetCaption("Printed to " + m_printer->outputFileName());
+    ReportingErrors(this, [&] {
+        PrintResults(m_results->Grid(), m_printSettings, Printer());
+        if (m_printer->outputFormat() == QPrinter::PdfFormat)
+            m_progress->SetCaption("Printed to " + m_printer->outputFileName());
+    });
 }
 
 void MainWindow::Preview2Click() {
-    PrintPreviewForm preview(m_results->Grid(), m_printSettings, Printer(), this);
-    ShowModal(preview);
+    ReportingErrors(this, [&] {
+        PrintPreviewForm preview(m_results->Grid(), m_printSettings, Printer(), this);
+        ShowModal(preview);
+    });
 }
 
-void MainWindow::PageSetup2Click() { RunPageSetup(m_printSettings, this); }
+void MainWindow::PageSetup2Click() {
+    ReportingErrors(this, [&] { RunPageSetup(m_printSettings, this); });
+}
 
 }  // namespace ks

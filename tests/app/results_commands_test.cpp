@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include "app/error_box.h"
 #include "app/file_dialogs.h"
 #include "app/result_table_model.h"
 #include "app/result_view.h"
@@ -69,25 +70,23 @@ private slots:
 
     void aCorruptFileShowsItsErrorAndLeavesTheGrid() {
         WindowFixture fixture;
+        fixture.WriteEngines({{LocalEngine(fixture.Server(), "Alpha"), "DE", ""}});
         auto window = fixture.OpenWindow();
         AddHit(*window, 3, "fox");
         const std::filesystem::path bad = fixture.ExeFolder() / "bad.ks";
         WriteFile(bad, "no counts here\r\n");
-        // The program shows what escapes a handler in its error box.
         SetNextResultsFileName(QString::fromStdString(bad.string()));
-        QString shown;
-        try {
-            Command(*window, "&Open Results...")->trigger();
-        } catch (const std::exception& error) {
-            shown = QString::fromUtf8(error.what());
-        }
-        QVERIFY2(shown.startsWith("File contains no data or corrupt file "), qPrintable(shown));
+        Command(*window, "&Open Results...")->trigger();
+        QCOMPARE(ErrorBox::Recorded().size(), 1);
+        QVERIFY2(ErrorBox::Recorded()[0].startsWith("File contains no data or corrupt file "),
+                 qPrintable(ErrorBox::Recorded()[0]));
         QCOMPARE(window->Results().Grid().RowCount(), 2);
         QCOMPARE(window->Results().Grid().Cell(1, 1), std::string("3"));
     }
 
     void printWritesEveryRowToAPdfWhenThereIsNoPrinter() {
         WindowFixture fixture;
+        fixture.WriteEngines({{LocalEngine(fixture.Server(), "Alpha"), "DE", ""}});
         auto window = fixture.OpenWindow();
         for (int rank = 1; rank <= 120; ++rank)
             AddHit(*window, rank, "term" + std::to_string(rank));
