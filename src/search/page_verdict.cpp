@@ -1,12 +1,16 @@
 #include "search/page_verdict.h"
 
 #include <set>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
-#include <string_view>
 
 #include "search/result_extraction.h"
 #include "search/text_ops.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ks {
 namespace {
@@ -95,41 +99,67 @@ std::string HostOf(const std::string& address) {
 
 std::string HostOfUrl(const std::string& url) { return HostOf(TargetAddress(TextLower(url))); }
 
+// The offset of the next "href=" in any letter case at or after `from`, or npos. Sixteen
+// positions at a time where the processor allows: a "=" behind an "f" or "F" is rare
+// enough in markup to check the three letters in front of it one by one.
+size_t FindHref(const std::string& text, size_t from) {
+    static constexpr std::string_view kHead = "hre";
+    const char* const data = text.data();
+    const size_t size = text.size();
+    auto isHref = [&](size_t at) {
+        for (size_t i = 0; i < kHead.size(); ++i)
+            if ((data[at + i] | 0x20) != kHead[i]) return false;
+        return true;
+    };
+    size_t at = from;
+#if defined(__SSE2__)
+    const __m128i equals = _mm_set1_epi8('=');
+    const __m128i f = _mm_set1_epi8('f');
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    for (; at + 4 + 16 <= size; at += 16) {
+        const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 4));
+        const __m128i letter = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 3));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
+            _mm_cmpeq_epi8(last, equals), _mm_cmpeq_epi8(_mm_or_si128(letter, caseBit), f))));
+        while (mask) {
+            const size_t candidate = at + static_cast<size_t>(__builtin_ctz(mask));
+            if (isHref(candidate)) return candidate;
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; at + 5 <= size; ++at)
+        if (data[at + 4] == '=' && (data[at + 3] | 0x20) == 'f' && isHref(at)) return at;
+    return std::string::npos;
+}
+
 // Counts the distinct addresses and hosts away from the engine that the page links to.
-// Links are found by "href=" and "HREF=" (pages use one or the other), and only the links
-// are lowered: this runs over every page a run fetches.
+// Only the links are lowered: this runs over every page a run fetches.
 void CountResultLinks(const std::string& text, const std::set<std::string>& ownLabels,
                       PageSignals& signals) {
     std::unordered_set<std::string> addresses, hosts;
     // Pages link to the same few hosts again and again; their owner is worked out once.
     std::unordered_map<std::string, bool> ownHosts;
-    const char* const data = text.data();
-    auto find = [&](std::string_view attribute, size_t from) {
-        const char* hit =
-            from < text.size() ? FindBytes(data + from, text.size() - from, attribute) : nullptr;
-        return hit ? static_cast<size_t>(hit - data) : std::string::npos;
-    };
-    for (const std::string_view attribute : {"href=", "HREF="}) {
-        for (size_t at = find(attribute, 0); at != std::string::npos;
-             at = find(attribute, at + attribute.size())) {
-            size_t start = at + attribute.size();
-            const char quote = start < text.size() ? text[start] : '\0';
-            const size_t end = quote == '"' || quote == '\'' ? text.find(quote, ++start)
-                                                             : text.find_first_of(" >", start);
-            if (end == std::string::npos) break;
-            std::string link = TextLower(std::string_view(text).substr(start, end - start));
-            if (link.find('%') != std::string::npos)
-                link = TextReplaceAll(TextReplaceAll(link, "%3a", ":"), "%2f", "/");
-            std::string address = TargetAddress(link);
-            std::string host = HostOf(address);
-            if (host.find('.') == std::string::npos) continue;
-            auto own = ownHosts.find(host);
-            if (own == ownHosts.end())
-                own = ownHosts.emplace(host, ownLabels.count(OwnerLabel(host)) > 0).first;
-            if (own->second) continue;
-            addresses.insert(std::move(address));
-            hosts.insert(std::move(host));
-        }
+    constexpr size_t kAttribute = 5;  // "href="
+    for (size_t at = FindHref(text, 0); at != std::string::npos;
+         at = FindHref(text, at + kAttribute)) {
+        size_t start = at + kAttribute;
+        const char quote = start < text.size() ? text[start] : '\0';
+        const size_t end = quote == '"' || quote == '\'' ? text.find(quote, ++start)
+                                                         : text.find_first_of(" >", start);
+        if (end == std::string::npos) break;
+        std::string link = TextLower(std::string_view(text).substr(start, end - start));
+        if (link.find('%') != std::string::npos)
+            link = TextReplaceAll(TextReplaceAll(link, "%3a", ":"), "%2f", "/");
+        std::string address = TargetAddress(link);
+        std::string host = HostOf(address);
+        if (host.find('.') == std::string::npos) continue;
+        auto own = ownHosts.find(host);
+        if (own == ownHosts.end())
+            own = ownHosts.emplace(host, ownLabels.count(OwnerLabel(host)) > 0).first;
+        if (own->second) continue;
+        addresses.insert(std::move(address));
+        hosts.insert(std::move(host));
     }
     signals.resultLinks = static_cast<int>(addresses.size());
     signals.resultHosts = static_cast<int>(hosts.size());

@@ -30,6 +30,12 @@ PageVerdict Judge(const std::string& page, const std::string& term, const PageSi
     return CutSavedPage(run, page);
 }
 
+std::string MixedCaseLinks(std::string page) {
+    for (size_t at = page.find("href="); at != std::string::npos; at = page.find("href=", at))
+        page.replace(at, 5, "Href=");
+    return page;
+}
+
 TEST(PageVerdict, TellsResultPagesFromBlockedChangedAndEmptyOnes) {
     const std::string movedWithOneMarker = test::MovedLayoutPage().replace(
         test::MovedLayoutPage().find("<li class=\"result-card\">"), 0, "<li class=\"res\">");
@@ -56,6 +62,9 @@ TEST(PageVerdict, TellsResultPagesFromBlockedChangedAndEmptyOnes) {
          "0 items for 10 result links"},
         {"one marker left", movedWithOneMarker, "gardening", Verdict::LayoutChanged,
          "1 item for 10 result links"},
+        // Links written with a capital H count as links all the same.
+        {"moved layout, Href", MixedCaseLinks(test::MovedLayoutPage()), "gardening",
+         Verdict::LayoutChanged, "0 items for 10 result links"},
         {"tiny unknown page", "<html><body>Service resting</body></html>", "fox",
          Verdict::NoResults, "0 items for 0 result links"},
     };
