@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "scripts/catalogue.h"
 #include "scripts/catalogue_text.h"
 
 namespace ks::fuzz {
@@ -22,6 +24,15 @@ inline std::pair<std::string, std::string> SplitAtPage(const std::string& text) 
     const size_t at = text.find(kMark);
     if (at == std::string::npos) return {text, {}};
     return {text.substr(0, at + 1), text.substr(at + kMark.size())};
+}
+
+// The record of the input's first half, or nothing when it does not parse.
+inline std::optional<EngineRecord> ParseRecord(const std::string& recordText) {
+    try {
+        return ParseEngineText(recordText, "fuzz");
+    } catch (const CatalogueError&) {
+        return std::nullopt;
+    }
 }
 
 }  // namespace ks::fuzz

@@ -18,12 +18,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace ks;
     const auto [recordText, page] = fuzz::SplitAtPage(fuzz::Text(data, size));
-    EngineRecord record;
-    try {
-        record = ParseEngineText(recordText, "fuzz");
-    } catch (const CatalogueError&) {
-        return 0;
-    }
+    const std::optional<EngineRecord> parsed = fuzz::ParseRecord(recordText);
+    if (!parsed) return 0;
+    const EngineRecord& record = *parsed;
     SearchRun run;
     run.script = record.script;
     run.incPlanBLines = MemoLines(record.IncPlanB);
