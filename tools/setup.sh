@@ -6,9 +6,13 @@ set -euo pipefail
 
 packages=(
   g++ cmake make pkg-config
-  qt6-base-dev libgl-dev
-  libcurl4-openssl-dev libsqlite3-dev libzip-dev zlib1g-dev
+  qt6-base-dev qt6-charts-dev libgl-dev
+  libcurl4-openssl-dev libsqlite3-dev libzip-dev zlib1g-dev libzstd-dev
   libxlsxwriter-dev libshp-dev
+  # What the programs need at run time rather than to build: the certificate store for
+  # HTTPS engines, fonts for the window's text, the opener for links and mail addresses,
+  # the MIME database that names results files.
+  ca-certificates fonts-dejavu-core xdg-utils shared-mime-info
 )
 case "${1:-}" in
   --tests) packages+=(libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
