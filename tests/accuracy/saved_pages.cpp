@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -22,6 +23,7 @@
 namespace ks::test {
 
 const std::string kSerpDir = std::string(KS_SOURCE_DIR) + "/tests/data/serp";
+const std::string kSogou360Dir = std::string(KS_SOURCE_DIR) + "/tests/data/serp-sogou-360";
 const std::string kAccuracyCatalogue =
     std::string(KS_BINARY_DIR) + "/tests/accuracy/catalogue/SE3.DAT";
 const std::string kShippedCatalogue = std::string(KS_BINARY_DIR) + "/catalogue/SE3.DAT";
@@ -96,6 +98,35 @@ std::string TargetUrl(std::string url) {
     return url;
 }
 
+// Sogou's and 360 Search's redirect links, whose target the link does not carry; the page
+// shows the result's address beside it instead.
+bool IsOpaqueRedirect(const std::string& url) {
+    const std::string host = TextLower(HostOf(url));
+    return PathOf(url) == "/link" && (host == "www.sogou.com" || host == "www.so.com");
+}
+
+// Where the page holds the link `url` (written relative or absolute, "&" plain or as
+// "&amp;"), or npos.
+size_t LinkPosition(const std::string& pageText, const std::string& url) {
+    const std::string link = url.substr(url.find('/', url.find("://") + 3));
+    const size_t at = pageText.find(link);
+    if (at != std::string::npos) return at;
+    return pageText.find(QString::fromStdString(link).replace("&", "&amp;").toStdString());
+}
+
+// The host of the address the page shows beside the link at `from`: the first <cite> behind
+// it and in front of `bound` (where the next annotated result begins), its tags dropped.
+std::string ShownHost(const std::string& pageText, size_t from, size_t bound) {
+    const size_t cite = pageText.find("<cite", from);
+    const size_t citeEnd = pageText.find("</cite>", cite);
+    if (cite == std::string::npos || citeEnd == std::string::npos || citeEnd > bound) return {};
+    const QString shown = QString::fromStdString(pageText.substr(cite, citeEnd - cite))
+                              .remove(QRegularExpression("<[^>]*>"));
+    const QRegularExpressionMatch host =
+        QRegularExpression("(?:https?://)?([A-Za-z0-9-]+(?:\\.[A-Za-z0-9-]+)+)").match(shown);
+    return host.hasMatch() ? host.captured(1).toStdString() : std::string();
+}
+
 // Annotated results that cannot be scored honestly, with the reason.
 std::string ExceptionReason(const std::string& page, int rank, const std::string& url) {
     const std::string host = TextLower(HostOf(url));
@@ -107,6 +138,8 @@ std::string ExceptionReason(const std::string& page, int rank, const std::string
         return "an ad, whose page shows no target host";
     if (host == "www.baidu.com" && path == "/link")
         return "an opaque redirect whose target is not recoverable";
+    if (host == "www.sogou.com" && (path == "/sogou" || path == "/web"))
+        return "the engine's own search page, whose host stands in every item";
     if (host == "www.qwant.com" && url.find("t=videos") != std::string::npos) {
         return "the engine's own video viewer, naming no site";
     }
@@ -117,6 +150,60 @@ std::string ExceptionReason(const std::string& page, int rank, const std::string
     if (TargetUrl(url).find("://") == std::string::npos)
         return "no web address (a news: group), so no host to search for";
     return {};
+}
+
+// Fills the page's scorable results, in rank order, and the ranks of those that cannot be
+// scored. A redirect whose target the link does not carry is scored by the address the
+// page shows beside it; each such link's shown address is looked for up to the next
+// annotated link of the page.
+void ReadResults(const QJsonArray& results, SavedPage& page) {
+    std::vector<std::pair<int, std::string>> links;
+    for (const QJsonValue& result : results)
+        links.emplace_back(result["rank"].toInt(), result["url"].toString().toStdString());
+    std::stable_sort(links.begin(), links.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string pageText;
+    std::vector<size_t> positions(links.size(), std::string::npos);
+    if (std::any_of(links.begin(), links.end(),
+                    [](const auto& l) { return IsOpaqueRedirect(l.second); })) {
+        pageText = ReadSavedPage(page.file);
+        for (size_t i = 0; i < links.size(); ++i)
+            positions[i] = LinkPosition(pageText, links[i].second);
+    }
+    for (size_t i = 0; i < links.size(); ++i) {
+        const auto& [rank, url] = links[i];
+        std::string host;
+        if (IsOpaqueRedirect(url)) {
+            size_t bound = std::string::npos;
+            for (size_t other : positions)
+                if (other != std::string::npos && other > positions[i])
+                    bound = std::min(bound, other);
+            if (positions[i] != std::string::npos) host = ShownHost(pageText, positions[i], bound);
+        } else if (ExceptionReason(page.name, rank, url).empty()) {
+            host = HostOf(TargetUrl(url));
+        }
+        if (host.empty()) {
+            page.unscorableRanks.insert(rank);
+            continue;
+        }
+        page.annotated.emplace_back(rank, host);
+        page.expected.emplace(rank, host);
+    }
+}
+
+// The longest common subsequence of two site sequences.
+int CommonOrderLength(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    std::vector<std::vector<int>> length(a.size() + 1, std::vector<int>(b.size() + 1, 0));
+    for (size_t i = 1; i <= a.size(); ++i)
+        for (size_t j = 1; j <= b.size(); ++j)
+            length[i][j] = a[i - 1] == b[j - 1] ? length[i - 1][j - 1] + 1
+                                                : std::max(length[i - 1][j], length[i][j - 1]);
+    return length[a.size()][b.size()];
+}
+
+// Appends `host` unless it repeats the last one: a result's sitelinks count once.
+void AppendSite(std::vector<std::string>& sites, const std::string& host) {
+    if (sites.empty() || sites.back() != host) sites.push_back(host);
 }
 
 }  // namespace
@@ -138,27 +225,29 @@ std::vector<Era> ReadEras() {
     return eras;
 }
 
-std::vector<SavedPage> LoadSavedPages() {
+std::vector<SavedPage> LoadSavedPages(const std::string& folder) {
     std::vector<SavedPage> pages;
-    const QStringList files = QDir(QString::fromStdString(kSerpDir))
+    const QStringList files = QDir(QString::fromStdString(folder))
                                   .entryList({"*.expected.json"}, QDir::Files, QDir::Name);
     for (const QString& file : files) {
         SavedPage page;
         page.name = file.chopped(static_cast<int>(strlen(".expected.json"))).toStdString();
-        QFile json(QString::fromStdString(kSerpDir + "/") + file);
+        page.file = folder + "/" + page.name + ".html.gz";
+        QFile json(QString::fromStdString(folder + "/") + file);
         if (!json.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + page.name);
         const QJsonObject annotation = QJsonDocument::fromJson(json.readAll()).object();
         page.engine = annotation["engine"].toString().toStdString();
         page.query = annotation["query"].toString().toStdString();
         page.timestamp = annotation["timestamp"].toInteger();
-        for (const QJsonValue& result : annotation["results"].toArray()) {
-            const int rank = result["rank"].toInt();
-            const std::string url = result["url"].toString().toStdString();
-            if (ExceptionReason(page.name, rank, url).empty())
-                page.expected.emplace(rank, HostOf(TargetUrl(url)));
-        }
+        ReadResults(annotation["results"].toArray(), page);
         pages.push_back(std::move(page));
     }
+    return pages;
+}
+
+std::vector<SavedPage> LoadSavedPages() {
+    std::vector<SavedPage> pages = LoadSavedPages(kSerpDir);
+    for (SavedPage& page : LoadSavedPages(kSogou360Dir)) pages.push_back(std::move(page));
     return pages;
 }
 
@@ -169,8 +258,8 @@ const Era* EraOf(const std::vector<Era>& eras, const SavedPage& page) {
     return nullptr;
 }
 
-PageCut CutSavedRealPage(Catalogue& catalogue, const std::string& engineName,
-                         const SavedPage& page, bool markersGone) {
+PageCut CutSavedRealPage(Catalogue& catalogue, const std::string& engineName, const SavedPage& page,
+                         bool markersGone) {
     SearchRun run;
     run.nextRank = 1;
     run.pageNumber = 1;
@@ -183,21 +272,37 @@ PageCut CutSavedRealPage(Catalogue& catalogue, const std::string& engineName,
         run.incPlanBLines.clear();
     }
     PageCut cut;
-    cut.verdict = CutSavedPage(run, ReadSavedPage(kSerpDir + "/" + page.name + ".html.gz"));
+    cut.verdict = CutSavedPage(run, ReadSavedPage(page.file));
     cut.items = MeasurePage(run, {}).items;
 
-    std::set<std::pair<int, std::string>> recorded;
     std::set<std::string> hosts;
     for (const auto& [rank, host] : page.expected) hosts.insert(host);
-    for (const std::string& host : hosts) {
-        run.inputs.site = host;
-        run.inputs.anyMatch = true;
-        run.nextRank = 1;
-        ExamineResultItems(run, [&](const ResultHit& hit) { recorded.emplace(hit.rank, host); });
+    std::set<std::pair<int, std::string>> recorded;
+    std::vector<std::string> foundSites;
+    run.inputs.anyMatch = true;
+    for (size_t i = 0; i < run.resultItems.size(); ++i) {
+        const int rank = static_cast<int>(i) + 1;
+        const std::string& item = run.resultItems[i];
+        std::vector<std::pair<size_t, std::string>> shown;  // (position in the item, host)
+        for (const std::string& host : hosts) {
+            run.inputs.site = host;
+            if (!ExamineResultItem(run, item)) continue;
+            recorded.emplace(rank, host);
+            shown.emplace_back(item.find(host), host);
+        }
+        if (page.unscorableRanks.count(rank)) continue;
+        std::sort(shown.begin(), shown.end());
+        for (const auto& [position, host] : shown) AppendSite(foundSites, host);
     }
+    std::vector<std::string> annotatedSites;
+    for (const auto& [rank, host] : page.annotated) AppendSite(annotatedSites, host);
+
     cut.expected = static_cast<int>(page.expected.size());
     cut.recorded = static_cast<int>(recorded.size());
     for (const auto& pair : recorded) cut.correct += page.expected.count(pair) ? 1 : 0;
+    cut.orderAnnotated = static_cast<int>(annotatedSites.size());
+    cut.orderFound = static_cast<int>(foundSites.size());
+    cut.orderMatched = CommonOrderLength(annotatedSites, foundSites);
     return cut;
 }
 

@@ -26,35 +26,51 @@ struct SavedPage {
     std::string name;
     std::string engine;
     std::string query;
+    std::string file;  // the saved page
     long long timestamp = 0;
-    std::set<std::pair<int, std::string>> expected;  // (rank, host) of the scorable results
+    std::vector<std::pair<int, std::string>> annotated;  // (rank, host) in rank order
+    std::set<std::pair<int, std::string>> expected;      // the same pairs, for look-up
+    std::set<int> unscorableRanks;  // annotated results that name no host to search for
 };
 
-// Every annotated page, in name order; throws when an annotation cannot be read.
+// Every annotated page of both folders, in name order per folder; throws when an
+// annotation cannot be read.
 std::vector<SavedPage> LoadSavedPages();
+// The annotated pages of one folder.
+std::vector<SavedPage> LoadSavedPages(const std::string& folder);
 
 // The era whose script was written for the page, or null.
 const Era* EraOf(const std::vector<Era>& eras, const SavedPage& page);
 
 // A page cut with one engine's script, and what a search for each expected host found.
+// Exact rank: (rank, host) pairs expected, recorded and both. Order: the sites in the order
+// annotated and in the order of the items that show them (an item showing several counts
+// each, in the order they stand in it; items at ranks annotated with no host are left
+// out), a site repeated next to itself counted once (a result's sitelinks), and the
+// number of sites both list in the same order (their longest common subsequence).
 struct PageCut {
     PageVerdict verdict;
     int items = 0;  // items that begin at a result marker
     int expected = 0;
     int recorded = 0;
     int correct = 0;
+    int orderAnnotated = 0;
+    int orderFound = 0;
+    int orderMatched = 0;
 };
 
 // Cuts the page as the cut command does (the query as the search term), searches it for
-// every expected host with Any Match and counts the hits at their expected ranks. With
+// every expected host with Any Match and counts the hits at their expected ranks and the
+// sites found in annotated order. With
 // `markersGone` the script's result markers are replaced by one no page holds, as when the
 // engine's layout has moved on.
-PageCut CutSavedRealPage(Catalogue& catalogue, const std::string& engineName,
-                         const SavedPage& page, bool markersGone = false);
+PageCut CutSavedRealPage(Catalogue& catalogue, const std::string& engineName, const SavedPage& page,
+                         bool markersGone = false);
 
-// The saved pages' folder, the test catalogue built from tests/accuracy/engines, and the
+// The saved pages' folders, the test catalogue built from tests/accuracy/engines, and the
 // shipped catalogue.
 extern const std::string kSerpDir;
+extern const std::string kSogou360Dir;
 extern const std::string kAccuracyCatalogue;
 extern const std::string kShippedCatalogue;
 

@@ -42,7 +42,8 @@ bool CutWell(const test::PageCut& cut) {
 
 TEST(PageVerdicts, RightScriptsRaiseNoFalseAlarmAndWrongOrBrokenScriptsAreFlagged) {
     const std::vector<test::Era> eras = test::ReadEras();
-    const std::vector<test::SavedPage> pages = test::LoadSavedPages();
+    // The floors below were measured on this folder's pages.
+    const std::vector<test::SavedPage> pages = test::LoadSavedPages(test::kSerpDir);
     ASSERT_FALSE(pages.empty()) << "no saved pages in " << test::kSerpDir;
     Catalogue catalogue(test::kAccuracyCatalogue);
 
