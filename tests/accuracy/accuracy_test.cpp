@@ -157,6 +157,8 @@ TEST(Accuracy, ShippedScriptsKeepTheirAccuracyOnRecentPages) {
         {"yahoo", "Yahoo", 1609459200, {0.943, 0.735, 0.959, 0.959}},
         {"baidu", "Baidu", 0, {1.000, 0.833, 1.000, 0.833}},
         {"naver", "Naver", 0, {1.000, 0.918, 1.000, 0.963}},
+        {"sogou", "Sogou", 0, {0.782, 0.642, 0.967, 0.967}},
+        {"360", "360 Search", 0, {1.000, 0.891, 1.000, 0.932}},
     };
     const std::vector<test::SavedPage> pages = test::LoadSavedPages();
     ASSERT_FALSE(pages.empty()) << "no saved pages in " << test::kSerpDir;
