@@ -292,6 +292,11 @@ PageCut CutSavedRealPage(Catalogue& catalogue, const std::string& engineName, co
         }
         if (page.unscorableRanks.count(rank)) continue;
         std::sort(shown.begin(), shown.end());
+        // An item showing no annotated site is no result; it stands in the order on its own.
+        if (shown.empty()) {
+            foundSites.push_back("#" + std::to_string(rank));
+            cut.unnamed.push_back(rank);
+        }
         for (const auto& [position, host] : shown) AppendSite(foundSites, host);
     }
     std::vector<std::string> annotatedSites;
@@ -299,7 +304,14 @@ PageCut CutSavedRealPage(Catalogue& catalogue, const std::string& engineName, co
 
     cut.expected = static_cast<int>(page.expected.size());
     cut.recorded = static_cast<int>(recorded.size());
-    for (const auto& pair : recorded) cut.correct += page.expected.count(pair) ? 1 : 0;
+    for (const auto& pair : recorded) {
+        if (page.expected.count(pair))
+            ++cut.correct;
+        else
+            cut.misplaced.push_back(pair);
+    }
+    for (const auto& pair : page.expected)
+        if (!recorded.count(pair)) cut.missed.push_back(pair);
     cut.orderAnnotated = static_cast<int>(annotatedSites.size());
     cut.orderFound = static_cast<int>(foundSites.size());
     cut.orderMatched = CommonOrderLength(annotatedSites, foundSites);

@@ -45,9 +45,10 @@ const Era* EraOf(const std::vector<Era>& eras, const SavedPage& page);
 // A page cut with one engine's script, and what a search for each expected host found.
 // Exact rank: (rank, host) pairs expected, recorded and both. Order: the sites in the order
 // annotated and in the order of the items that show them (an item showing several counts
-// each, in the order they stand in it; items at ranks annotated with no host are left
-// out), a site repeated next to itself counted once (a result's sitelinks), and the
-// number of sites both list in the same order (their longest common subsequence).
+// each, in the order they stand in it; an item showing none is no result and counts as an
+// entry of its own; items at ranks annotated with no host are left out), a site repeated
+// next to itself counted once (a result's sitelinks), and the number of entries both list
+// in the same order (their longest common subsequence).
 struct PageCut {
     PageVerdict verdict;
     int items = 0;  // items that begin at a result marker
@@ -57,6 +58,9 @@ struct PageCut {
     int orderAnnotated = 0;
     int orderFound = 0;
     int orderMatched = 0;
+    std::vector<std::pair<int, std::string>> missed;     // expected, not recorded
+    std::vector<std::pair<int, std::string>> misplaced;  // recorded, not expected
+    std::vector<int> unnamed;  // ranks of the items that show no annotated site
 };
 
 // Cuts the page as the cut command does (the query as the search term), searches it for
