@@ -169,14 +169,13 @@ const Era* EraOf(const std::vector<Era>& eras, const SavedPage& page) {
     return nullptr;
 }
 
-PageCut CutSavedRealPage(Catalogue& catalogue, const std::string& engineName,
-                         const SavedPage& page, bool markersGone) {
+PageCut CutSavedRealPage(Catalogue& catalogue, const std::string& engineName, const SavedPage& page,
+                         bool markersGone) {
     SearchRun run;
     run.nextRank = 1;
     run.pageNumber = 1;
     run.inputs.term = page.query;
-    catalogue.LoadEngineScript(engineName, run.script, run.incPlanBLines, run.startKeyPlanBLines);
-    run.signs = catalogue.LoadPageSigns(engineName);
+    run.Use(LoadEngine(catalogue, engineName));
     if (markersGone) {
         run.script.AIncStart = run.script.BIncStart = "<kestrel-gone-marker>";
         run.script.AIncEnd = run.script.BIncEnd = "";
