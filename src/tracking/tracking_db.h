@@ -64,6 +64,13 @@ public:
     // Drops the archived pages of the oldest runs until the archive holds at most
     // `budgetBytes`; the checks and result lists stay. Returns the pages dropped.
     int TrimArchive(int64_t budgetBytes);
+    // The checks of `term` on `engine` for sites other than `otherThan`, oldest run first,
+    // each with the pages it read and their result lists (no bodies).
+    std::vector<std::pair<CheckRecord, std::vector<PageRecord>>> ReadPages(
+        const std::string& term, const std::string& engine, const std::string& otherThan) const;
+    // Adds the check unless its run already has one for its term, site and engine; true
+    // when it was added.
+    bool AddCheckIfMissing(const CheckRecord& check);
     // The item's depth and strictness as listed; none when it is no longer listed.
     std::optional<TrackItem> ListedItem(const std::string& term, const std::string& site,
                                         const std::string& engine) const;

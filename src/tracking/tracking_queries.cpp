@@ -97,6 +97,39 @@ std::vector<CheckRecord> TrackingDb::ItemChecks(const TrackItem& item, int limit
     return checks;
 }
 
+std::vector<std::pair<CheckRecord, std::vector<PageRecord>>> TrackingDb::ReadPages(
+    const std::string& term, const std::string& engine, const std::string& otherThan) const {
+    SqliteStatement query(m_db,
+                          "SELECT c.id, c.run, c.time, c.term, c.site, c.engine, c.outcome, "
+                          "c.rank, c.page, c.url, c.request, c.reason, p.id, p.number, "
+                          "p.request, p.verdict, r.rank, r.address, r.title FROM checks c JOIN "
+                          "pages p ON p.checkid = c.id LEFT JOIN results r ON r.page = p.id "
+                          "WHERE c.term = ?1 AND c.engine = ?2 AND c.site <> ?3 "
+                          "ORDER BY c.run, c.id, p.number, r.rank");
+    query.Bind(1, term);
+    query.Bind(2, engine);
+    query.Bind(3, otherThan);
+    std::vector<std::pair<CheckRecord, std::vector<PageRecord>>> checks;
+    while (query.Step()) {
+        if (checks.empty() || checks.back().first.id != query.ColumnInteger(0))
+            checks.emplace_back(ReadCheck(query), std::vector<PageRecord>{});
+        std::vector<PageRecord>& pages = checks.back().second;
+        if (pages.empty() || pages.back().id != query.ColumnInteger(12)) {
+            PageRecord page;
+            page.id = query.ColumnInteger(12);
+            page.number = static_cast<int32_t>(query.ColumnInteger(13));
+            page.request = query.ColumnText(14);
+            page.verdict = query.ColumnText(15);
+            pages.push_back(std::move(page));
+        }
+        if (!query.ColumnIsNull(16)) {
+            pages.back().results.push_back({static_cast<int32_t>(query.ColumnInteger(16)),
+                                            query.ColumnText(17), query.ColumnText(18)});
+        }
+    }
+    return checks;
+}
+
 ItemSummary TrackingDb::Summary(const TrackItem& item) const {
     ItemSummary summary;
     SqliteStatement query(m_db, std::string("SELECT ") + kCheckColumns +
