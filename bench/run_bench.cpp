@@ -106,9 +106,9 @@ void RunTenEnginesOfTenPages(benchmark::State& state) {
                 return std::make_unique<Fetcher>();
             }
         };
-        services.loadScript = [](const std::string& name, ks::EngineScript& s,
-                                 std::vector<std::string>&, std::vector<std::string>&) {
-            s = {};
+        services.loadEngine = [](const std::string& name) {
+            ks::LoadedEngine engine;
+            ks::EngineScript& s = engine.script;
             s.Name = name;
             s.AString[0] = Server().Base() + "/" + name + "?q=";
             s.AValue[0] = "KeyWord";
@@ -120,6 +120,7 @@ void RunTenEnginesOfTenPages(benchmark::State& state) {
             s.AIncStart = s.BIncStart = "<li class=\"res\">";
             s.APageLength = 10;
             s.WordConnector = "+";
+            return engine;
         };
         Quiet observer;
         std::atomic<bool> stop{false};

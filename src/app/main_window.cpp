@@ -1,10 +1,10 @@
 #include "app/main_window.h"
 
-#include <QPrinter>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
@@ -18,6 +18,7 @@
 #include "app/result_table_model.h"
 #include "app/result_view.h"
 #include "app/run_report_queue.h"
+#include "scripts/go_rule.h"
 
 namespace ks {
 namespace {
@@ -97,9 +98,9 @@ void MainWindow::FillEngineList() {
 
 void MainWindow::UpdateEngineSelection() {
     const bool focused = m_enginePane->HasFocusedEngine();
-    m_goButton->setEnabled(!m_running && focused && !m_termBox->currentText().isEmpty() &&
-                           !m_urlBox->currentText().isEmpty() && m_depthBox->value() >= 1 &&
-                           !m_enginePane->SelectedEngines().isEmpty());
+    m_goButton->setEnabled(MayGo({m_running, focused, m_termBox->currentText().toStdString(),
+                                  m_urlBox->currentText().toStdString(), m_depthBox->value(),
+                                  static_cast<size_t>(m_enginePane->SelectedEngines().size())}));
     if (!focused || !m_catalogue) return;
     m_catalogue->Locate(m_enginePane->FocusedEngine().toStdString());
     const EngineRecord record = m_catalogue->CurrentRecord();

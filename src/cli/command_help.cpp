@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "cli/track_help.h"
+
 namespace ks {
 namespace {
 
@@ -157,6 +159,9 @@ constexpr const char* kProgramText =
     "                          turn a results file into CSV or JSON\n"
     "  update                  fetch the engine scripts from the update server into the\n"
     "                          data folder when they changed there\n"
+    "  track add|remove|list|run|runs\n"
+    "                          keep a list of terms and sites, check it, see its runs\n"
+    "  history [merge]         every check of the list with its outcome; join shards\n"
     "\n"
     "`kestrel-scout-cli COMMAND --help` shows a command's own options, defaults and limits.\n"
     "\n";
@@ -173,6 +178,7 @@ std::optional<std::string> CommandHelp(const std::string& command) {
     static const std::map<std::string, const char*> kHelp = {
         {"engines", kEnginesHelp}, {"countries", kCountriesHelp}, {"search", kSearchHelp},
         {"cut", kCutHelp},         {"check", kCheckHelp},         {"convert", kConvertHelp},
+        {"track", kTrackHelp},     {"history", kHistoryHelp},
     };
     auto it = kHelp.find(command);
     if (it == kHelp.end()) return std::nullopt;

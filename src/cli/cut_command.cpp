@@ -58,11 +58,7 @@ int CutCommand(const CliOptions& options, CliContext& context) {
     run.inputs.site = options.Value("site");
     run.inputs.anyMatch = !options.Has("strict");
 
-    Catalogue& catalogue = context.OpenCatalogue();
-    const std::string engine = options.Value("engine");
-    if (!catalogue.Locate(engine)) throw Error("The catalogue has no engine '" + engine + "'");
-    catalogue.LoadEngineScript(engine, run.script, run.incPlanBLines, run.startKeyPlanBLines);
-    run.signs = catalogue.LoadPageSigns(engine);
+    run.Use(LoadNamedEngine(context.OpenCatalogue(), options.Value("engine")));
     const PageVerdict verdict = CutSavedPage(run, ReadSavedPage(options.Value("page")));
 
     std::vector<ListedItem> items;

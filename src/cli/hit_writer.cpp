@@ -7,23 +7,6 @@
 #include "results/results_file.h"
 
 namespace ks {
-namespace {
-
-std::string CsvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return quoted + "\"";
-}
-
-// Tabs and line breaks would split a TSV row; engines' texts never need them.
-std::string TsvField(std::string text) {
-    for (char& c : text)
-        if (c == '\t' || c == '\r' || c == '\n') c = ' ';
-    return text;
-}
-
-}  // namespace
 
 HitWriter::HitWriter(std::ostream& out, const std::string& format) : m_out(out), m_format(format) {
     if (format == "tsv") {

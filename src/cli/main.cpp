@@ -39,12 +39,12 @@ int ListCountries(const ks::CliOptions& options, ks::CliContext& context) {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     try {
-        ks::CliOptions options(args, {"help", "version", "strict"});
+        ks::CliOptions options(args, {"help", "version", "strict", "only-failed", "remove"});
         if (options.Has("help")) {
             // "COMMAND --help" gives the command's own help, a bare --help the overview.
-            const auto help = options.Positional().size() == 1
-                                  ? ks::CommandHelp(options.Positional().front())
-                                  : std::nullopt;
+            const auto help = options.Positional().empty()
+                                  ? std::nullopt
+                                  : ks::CommandHelp(options.Positional().front());
             std::cout << help.value_or(ks::ProgramUsage());
             return 0;
         }
@@ -52,9 +52,13 @@ int main(int argc, char** argv) {
             std::cout << "kestrel-scout-cli " << KS_VERSION << "\n";
             return 0;
         }
-        if (options.Positional().size() != 1) throw ks::UsageError{"name one command"};
+        if (options.Positional().empty()) throw ks::UsageError{"name one command"};
         const std::string& command = options.Positional().front();
         ks::CliContext context(options);
+        // These two take a sub-command and, for merge, file names.
+        if (command == "track") return ks::TrackCommand(options, context);
+        if (command == "history") return ks::HistoryCommand(options, context);
+        if (options.Positional().size() != 1) throw ks::UsageError{"name one command"};
         if (command == "engines") return ListEngines(options, context);
         if (command == "countries") return ListCountries(options, context);
         if (command == "search") return ks::SearchCommand(options, context);

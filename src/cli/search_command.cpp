@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "cli/commands.h"
+#include "cli/go_usage.h"
 #include "cli/hit_writer.h"
 #include "cli/interrupt.h"
 #include "results/result_row.h"
@@ -109,9 +110,9 @@ int SearchCommand(const CliOptions& options, CliContext& context) {
     inputs.site = options.Value("site");
     inputs.depth = options.IntValue("depth", 100, 1, 9999);
     inputs.anyMatch = !options.Has("strict");
-    if (inputs.term.empty()) throw UsageError{"search needs --term"};
-    if (inputs.site.empty()) throw UsageError{"search needs --site"};
-    if (!options.Has("engine")) throw UsageError{"search needs at least one --engine"};
+    RequireGo(
+        {false, true, inputs.term, inputs.site, inputs.depth, options.Values("engine").size()},
+        "search");
 
     Catalogue& catalogue = context.OpenCatalogue();
     inputs.engines = SelectEngines(options.Values("engine"), catalogue);

@@ -1,9 +1,7 @@
-#include <sqlite3.h>
-
 #include "platform/errors.h"
+#include "platform/sqlite_db.h"
 #include "results/export_file_formats.h"
 #include "results/export_values.h"
-#include "scripts/sqlite_statement.h"
 
 namespace ks {
 namespace {
@@ -44,39 +42,26 @@ std::string RenderSqlInserts(const std::vector<ExportRecord>& records) {
 }
 
 void WriteSqliteDatabase(const std::vector<ExportRecord>& records, const std::string& file) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
-        const std::string message = db ? sqlite3_errmsg(db) : "cannot be created";
-        sqlite3_close(db);
-        throw Error(file + ": " + message);
-    }
-    try {
-        const auto execute = [&](const std::string& sql) { SqliteStatement(db, sql, file).Step(); };
-        execute("BEGIN");
-        execute(kCreate);
-        SqliteStatement insert(
-            db, "INSERT INTO KSExport (" + ColumnList() + ") VALUES (?, ?, ?, ?, ?, ?)", file);
-        for (const ExportRecord& record : records) {
-            insert.Reset();
-            for (size_t c = 0; c < ExportColumns().size(); ++c) {
-                const ExportColumn& column = ExportColumns()[c];
-                const int index = static_cast<int>(c) + 1;
-                if (column.type == ExportType::Integer) {
-                    insert.Bind(index, int64_t{column.field == ExportField::Rank ? record.Rank
-                                                                                 : record.Page});
-                } else {
-                    insert.Bind(index, PlainValue(record, column));
-                }
+    SqliteDb db(file, SqliteDb::Mode::Create, file);
+    SqliteTransaction transaction(db);
+    db.Execute(kCreate);
+    SqliteStatement insert(db,
+                           "INSERT INTO KSExport (" + ColumnList() + ") VALUES (?, ?, ?, ?, ?, ?)");
+    for (const ExportRecord& record : records) {
+        insert.Reset();
+        for (size_t c = 0; c < ExportColumns().size(); ++c) {
+            const ExportColumn& column = ExportColumns()[c];
+            const int index = static_cast<int>(c) + 1;
+            if (column.type == ExportType::Integer) {
+                insert.Bind(index,
+                            int64_t{column.field == ExportField::Rank ? record.Rank : record.Page});
+            } else {
+                insert.Bind(index, PlainValue(record, column));
             }
-            insert.Step();
         }
-        execute("COMMIT");
-    } catch (...) {
-        sqlite3_close(db);
-        throw;
+        insert.Step();
     }
-    sqlite3_close(db);
+    transaction.Commit();
 }
 
 }  // namespace ks

@@ -3,9 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/sqlite_db.h"
 #include "results/export_record.h"
-
-struct sqlite3;
 
 namespace ks {
 
@@ -32,10 +31,8 @@ public:
     std::vector<ExportRecord> Records() const;
 
 private:
-    void Execute(const char* sql) const;
-
-    sqlite3* m_db = nullptr;
     std::string m_file;
+    SqliteDb m_db;
 };
 
 // The records of `grid` as an export sees them: filled into the table in `dataFolder`

@@ -2,8 +2,8 @@
 
 #include <QBuffer>
 
+#include "platform/durable_write.h"
 #include "platform/errors.h"
-#include "results/atomic_file.h"
 #include "results/export_file_formats.h"
 #include "results/export_markup_formats.h"
 #include "results/export_text_formats.h"

@@ -3,9 +3,9 @@
 #include <QFile>
 #include <algorithm>
 
+#include "platform/durable_write.h"
 #include "platform/errors.h"
 #include "platform/value_text.h"
-#include "results/atomic_file.h"
 
 namespace ks {
 namespace {

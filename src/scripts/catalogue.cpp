@@ -7,7 +7,6 @@
 
 #include "platform/value_text.h"
 #include "scripts/page_signs_table.h"
-#include "scripts/sqlite_statement.h"
 
 namespace ks {
 namespace {
@@ -86,32 +85,26 @@ Catalogue::Catalogue(const std::filesystem::path& file) : m_file(file) {
     if (!std::filesystem::is_regular_file(file, ec)) {
         throw CatalogueError(FileContext(file) + " is missing");
     }
-    if (sqlite3_open_v2(file.c_str(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        std::string message = m_db ? sqlite3_errmsg(m_db) : "cannot be opened";
-        sqlite3_close(m_db);
-        throw CatalogueError(FileContext(file) + ": " + message);
-    }
     try {
+        m_db = std::make_unique<SqliteDb>(file, SqliteDb::Mode::ReadOnly, FileContext(file));
         SqliteStatement table(
-            m_db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'SE3'",
-            FileContext(file));
+            *m_db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'SE3'");
         table.Step();
         if (table.ColumnInteger(0) == 0)
             throw CatalogueError(FileContext(file) + " has no table SE3");
-        SqliteStatement first(m_db, "SELECT rowid FROM SE3 ORDER BY Name LIMIT 1",
-                              FileContext(file));
+        SqliteStatement first(*m_db, "SELECT rowid FROM SE3 ORDER BY Name LIMIT 1");
         if (first.Step()) m_currentRow = first.ColumnInteger(0);
-    } catch (...) {
-        sqlite3_close(m_db);
+    } catch (const CatalogueError&) {
         throw;
+    } catch (const SqliteError& e) {
+        throw CatalogueError(e.what());
     }
 }
 
-Catalogue::~Catalogue() { sqlite3_close(m_db); }
+Catalogue::~Catalogue() = default;
 
 std::vector<std::string> Catalogue::Countries() const {
-    SqliteStatement query(m_db, "SELECT DISTINCT Country FROM SE3 ORDER BY Country",
-                          FileContext(m_file));
+    SqliteStatement query(*m_db, "SELECT DISTINCT Country FROM SE3 ORDER BY Country");
     std::vector<std::string> countries;
     while (query.Step()) countries.push_back(query.ColumnText(0));
     return countries;
@@ -122,10 +115,8 @@ std::vector<std::string> Catalogue::EngineNames(const std::string& country) cons
     // quote must select that country, not change the query.
     const bool all = country == kAllCountries;
     SqliteStatement query(
-        m_db,
-        all ? "SELECT Name FROM SE3 ORDER BY Name COLLATE NOCASE, Name"
-            : "SELECT Name FROM SE3 WHERE Country = ?1 ORDER BY Name COLLATE NOCASE, Name",
-        FileContext(m_file));
+        *m_db, all ? "SELECT Name FROM SE3 ORDER BY Name COLLATE NOCASE, Name"
+                   : "SELECT Name FROM SE3 WHERE Country = ?1 ORDER BY Name COLLATE NOCASE, Name");
     if (!all) query.Bind(1, country);
     std::vector<std::string> names;
     while (query.Step()) names.push_back(query.ColumnText(0));
@@ -133,8 +124,7 @@ std::vector<std::string> Catalogue::EngineNames(const std::string& country) cons
 }
 
 bool Catalogue::Locate(const std::string& name) {
-    SqliteStatement query(m_db, "SELECT rowid FROM SE3 WHERE Name = ?1 LIMIT 1",
-                          FileContext(m_file));
+    SqliteStatement query(*m_db, "SELECT rowid FROM SE3 WHERE Name = ?1 LIMIT 1");
     query.Bind(1, name);
     if (!query.Step()) return false;
     m_currentRow = query.ColumnInteger(0);
@@ -163,7 +153,7 @@ void Catalogue::LoadEngineScript(const std::string& name, EngineScript& script,
 
 template <typename ReadAll>
 void Catalogue::ReadFields(int64_t rowid, ReadAll&& readAll) const {
-    SqliteStatement row(m_db, "SELECT * FROM SE3 WHERE rowid = ?1", FileContext(m_file));
+    SqliteStatement row(*m_db, "SELECT * FROM SE3 WHERE rowid = ?1");
     row.Bind(1, rowid);
     if (!row.Step()) return;
     auto read = [&](const std::string& field, FieldKind, auto& value) {
@@ -206,14 +196,8 @@ void WriteCatalogue(const std::filesystem::path& file, const std::vector<EngineR
     std::filesystem::remove(temp, ec);
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
 
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
-        std::string message = db ? sqlite3_errmsg(db) : "cannot be created";
-        sqlite3_close(db);
-        throw CatalogueError(FileContext(temp) + ": " + message);
-    }
     try {
+        SqliteDb db(temp, SqliteDb::Mode::Create, FileContext(temp));
         const auto columns = TableColumns();
         std::string create = "CREATE TABLE SE3 (";
         std::string insert = "INSERT INTO SE3 VALUES (";
@@ -227,12 +211,11 @@ void WriteCatalogue(const std::filesystem::path& file, const std::vector<EngineR
         }
         create += ")";
         insert += ")";
-        const std::string context = FileContext(temp);
-        SqliteStatement(db, "BEGIN", context).Step();
-        SqliteStatement(db, create, context).Step();
-        SqliteStatement(db, "CREATE INDEX SEName ON SE3(Name)", context).Step();
+        SqliteTransaction transaction(db);
+        db.Execute(create);
+        db.Execute("CREATE INDEX SEName ON SE3(Name)");
         for (const EngineRecord& record : records) {
-            SqliteStatement statement(db, insert, context);
+            SqliteStatement statement(db, insert);
             int index = 0;
             auto bind = [&](const std::string&, FieldKind, const auto& value) {
                 ++index;
@@ -246,14 +229,15 @@ void WriteCatalogue(const std::filesystem::path& file, const std::vector<EngineR
             ForEachOtherRecordField(record, bind);
             statement.Step();
         }
-        WritePageSignsTable(db, signs, context);
-        SqliteStatement(db, "COMMIT", context).Step();
+        WritePageSignsTable(db, signs);
+        transaction.Commit();
+    } catch (const SqliteError& e) {
+        std::filesystem::remove(temp, ec);
+        throw CatalogueError(e.what());
     } catch (...) {
-        sqlite3_close(db);
         std::filesystem::remove(temp, ec);
         throw;
     }
-    sqlite3_close(db);
     std::filesystem::rename(temp, file, ec);
     if (ec) throw CatalogueError(FileContext(file) + " cannot be written: " + ec.message());
 }

@@ -3,20 +3,22 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/sqlite_db.h"
 #include "scripts/engine_script.h"
 #include "scripts/page_signs.h"
 
-struct sqlite3;
-
 namespace ks {
 
-class CatalogueError : public Error {
+// A catalogue that cannot be opened or read, or a record that does not load; the text names
+// the file or the field.
+class CatalogueError : public SqliteError {
 public:
-    using Error::Error;
+    using SqliteError::SqliteError;
 };
 
 inline constexpr const char* kCatalogueFileName = "SE3.DAT";
@@ -67,7 +69,7 @@ private:
     EngineRecord ReadRecord(int64_t rowid) const;
 
     std::filesystem::path m_file;
-    sqlite3* m_db = nullptr;
+    std::unique_ptr<SqliteDb> m_db;
     int64_t m_currentRow = 0;  // 0: the table holds no record
 };
 

@@ -1,20 +1,15 @@
 #include "scripts/page_signs_table.h"
 
-#include "scripts/sqlite_statement.h"
-
 namespace ks {
 
-void WritePageSignsTable(sqlite3* db, const PageSignsByEngine& signs, const std::string& context) {
-    SqliteStatement(db,
-                    "CREATE TABLE SE3Signs (Name TEXT NOT NULL, Kind TEXT NOT NULL, "
-                    "Sign TEXT NOT NULL)",
-                    context)
-        .Step();
+void WritePageSignsTable(SqliteDb& db, const PageSignsByEngine& signs) {
+    db.Execute(
+        "CREATE TABLE SE3Signs (Name TEXT NOT NULL, Kind TEXT NOT NULL, Sign TEXT NOT NULL)");
     for (const auto& [name, engineSigns] : signs) {
         for (const auto& [kind, list] : {std::pair{kBlockedSigns, &engineSigns.blocked},
                                          std::pair{kNoResultsSigns, &engineSigns.noResults}}) {
             for (const std::string& sign : *list) {
-                SqliteStatement insert(db, "INSERT INTO SE3Signs VALUES (?1, ?2, ?3)", context);
+                SqliteStatement insert(db, "INSERT INTO SE3Signs VALUES (?1, ?2, ?3)");
                 insert.Bind(1, name);
                 insert.Bind(2, kind);
                 insert.Bind(3, sign);
@@ -25,15 +20,12 @@ void WritePageSignsTable(sqlite3* db, const PageSignsByEngine& signs, const std:
 }
 
 PageSigns Catalogue::LoadPageSigns(const std::string& name) const {
-    const std::string context = "Engine catalogue '" + m_file.string() + "'";
     SqliteStatement table(
-        m_db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'SE3Signs'",
-        context);
+        *m_db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'SE3Signs'");
     table.Step();
     PageSigns signs;
     if (table.ColumnInteger(0) == 0) return signs;
-    SqliteStatement query(m_db, "SELECT Kind, Sign FROM SE3Signs WHERE Name = ?1 ORDER BY rowid",
-                          context);
+    SqliteStatement query(*m_db, "SELECT Kind, Sign FROM SE3Signs WHERE Name = ?1 ORDER BY rowid");
     query.Bind(1, name);
     while (query.Step()) {
         const std::string kind = query.ColumnText(0);

@@ -1,15 +1,11 @@
 #pragma once
 
-#include <sqlite3.h>
-
-#include <string>
-
 #include "scripts/catalogue.h"
 
 namespace ks {
 
 // Creates the side table SE3Signs (Name, Kind, Sign) in the catalogue being written and
 // fills it, one row per sign in its order. Kind is kBlockedSigns or kNoResultsSigns.
-void WritePageSignsTable(sqlite3* db, const PageSignsByEngine& signs, const std::string& context);
+void WritePageSignsTable(SqliteDb& db, const PageSignsByEngine& signs);
 
 }  // namespace ks

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 #if defined(__SSE2__)
@@ -29,10 +30,16 @@ void WaitBeforeRequest(SearchRun& run, const SleepFunction& sleep) {
         return;
     }
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    ProcessPrng().Seed(
-        static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::seconds>(now).count()));
     const int64_t span = std::llabs(static_cast<int64_t>(delay2) - delay);
-    const int64_t pause = delay + ProcessPrng().Next() % span;
+    int64_t pause = 0;
+    {
+        // Tracking runs engines on several threads; they share the one process PRNG.
+        static std::mutex prngMutex;
+        std::lock_guard lock(prngMutex);
+        ProcessPrng().Seed(
+            static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::seconds>(now).count()));
+        pause = delay + ProcessPrng().Next() % span;
+    }
     if (pause > 0) sleep(static_cast<int>(pause));
 }
 

@@ -91,6 +91,7 @@ public:
                 return;
             }
             m_observer.PageJudged(m_run.engineName, m_run.pageNumber, verdict);
+            m_observer.PageCut(m_run);
             if (verdict.verdict == Verdict::Blocked) {
                 EndBlocked(verdict, m_run.pageNumber);
                 return;
@@ -127,7 +128,7 @@ private:
     void EndBlocked(const PageVerdict& verdict, int32_t page) {
         std::string reason = "blocked (" + verdict.reason + ")";
         if (m_services.suspensions && m_services.suspensions->Minutes() > 0) {
-            m_services.suspensions->Suspend(m_run.engineName, std::time(nullptr));
+            m_services.suspensions->Suspend(m_run.engineName, m_services.clock->Now());
             reason +=
                 ": skipped for " + IntegerToText(m_services.suspensions->Minutes()) + " minutes";
         }
@@ -145,7 +146,8 @@ private:
 // Reports an engine that blocked a run a short while ago; true when it is to be skipped.
 bool SkipSuspended(const std::string& name, RunServices& services, RunObserver& observer) {
     if (!services.suspensions) return false;
-    const std::optional<std::time_t> until = services.suspensions->Until(name, std::time(nullptr));
+    const std::optional<std::time_t> until =
+        services.suspensions->Until(name, services.clock->Now());
     if (!until) return false;
     const EngineProblem problem{EngineProblem::Kind::Suspended,
                                 name,
@@ -204,8 +206,7 @@ void RunSearch(const SearchInputs& inputs, RunServices& services, RunObserver& o
         observer.SetCaption(caption);
         observer.EngineStarted(name);
         if (!SkipSuspended(name, services, observer)) {
-            services.loadScript(name, run.script, run.incPlanBLines, run.startKeyPlanBLines);
-            run.signs = services.loadSigns ? services.loadSigns(name) : PageSigns{};
+            run.Use(services.loadEngine(name));
             run.nextRank = 1;
             run.pageNumber = 0;
             run.connectedTerm =

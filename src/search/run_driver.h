@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
+#include "scripts/engine_loading.h"
 #include "search/engine_suspensions.h"
 #include "search/http_client.h"
 #include "search/page_fetch.h"
@@ -48,6 +50,9 @@ public:
     // After each page is cut, with what the page turned out to be.
     virtual void PageJudged(const std::string& /*engine*/, int32_t /*page*/,
                             const PageVerdict& /*verdict*/) {}
+    // Right after PageJudged, for every page cut, whatever its verdict: its items in
+    // run.resultItems (the first ranked run.nextRank), run.pageNumber and run.requestUrl.
+    virtual void PageCut(const SearchRun& /*run*/) {}
     // After each processed page: the moment to repaint.
     virtual void PageDone() {}
     // Before EngineEnded, when the engine's turn ends on a problem; the caption has
@@ -61,16 +66,13 @@ struct RunServices {
     // Creates the run's client from the network settings and sets the retry limit; throws
     // when a setting cannot be read.
     std::function<std::unique_ptr<PageFetcher>(int32_t& retryLimit)> makeClient;
-    // Fills the script and its two memo line lists for an engine name.
-    std::function<void(const std::string& name, EngineScript& script,
-                       std::vector<std::string>& incPlanBLines,
-                       std::vector<std::string>& startKeyPlanBLines)>
-        loadScript;
-    // The engine's own page signs; none when not set.
-    std::function<PageSigns(const std::string& name)> loadSigns;
+    // The engine of that name, as LoadEngine gives it.
+    std::function<LoadedEngine(const std::string& name)> loadEngine;
     // Where blocked engines are remembered; none when null.
     EngineSuspensions* suspensions = nullptr;
     SleepFunction sleep = SleepMilliseconds;
+    // What suspensions are measured against.
+    const Clock* clock = &SystemClock();
 };
 
 // The progress position after `pageNumber` pages: page length / depth * pages * 100,

@@ -86,17 +86,17 @@ void RunSession::Run(const SearchInputs& inputs, RunObserver& observer) {
         registration.Set(client.get());
         return client;
     };
-    services.loadScript = [&catalogue](const std::string& name, EngineScript& script,
-                                       std::vector<std::string>& inc,
-                                       std::vector<std::string>& startKeys) {
-        catalogue.LoadEngineScript(name, script, inc, startKeys);
-    };
-    services.loadSigns = [&catalogue](const std::string& name) {
-        return catalogue.LoadPageSigns(name);
+    services.loadEngine = [&catalogue](const std::string& name) {
+        return LoadEngine(catalogue, name);
     };
     EngineSuspensions suspensions = Suspensions();
     services.suspensions = &suspensions;
-    services.sleep = [this](int milliseconds) {
+    services.sleep = StoppableSleep();
+    RunSearch(inputs, services, observer, m_stop);
+}
+
+SleepFunction RunSession::StoppableSleep() {
+    return [this](int milliseconds) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
         while (!m_stop && std::chrono::steady_clock::now() < end) {
             const auto left = end - std::chrono::steady_clock::now();
@@ -104,18 +104,13 @@ void RunSession::Run(const SearchInputs& inputs, RunObserver& observer) {
                 left, std::chrono::milliseconds(kStopPollMs)));
         }
     };
-    RunSearch(inputs, services, observer, m_stop);
 }
 
 PageCheck RunSession::CheckEngine(const std::string& engine, const std::string& term) {
-    Catalogue& catalogue = OpenCatalogue();
-    if (!catalogue.Locate(engine))
-        throw CatalogueError("The catalogue has no engine '" + engine + "'");
     SearchRun run;
     run.inputs.term = term;
     run.engineName = engine;
-    catalogue.LoadEngineScript(engine, run.script, run.incPlanBLines, run.startKeyPlanBLines);
-    run.signs = catalogue.LoadPageSigns(engine);
+    run.Use(LoadNamedEngine(OpenCatalogue(), engine));
     HttpClient client(ReadHttpClientConfig(Settings(), run.retryLimit));
     return CheckFirstPage(run, client);
 }

@@ -56,6 +56,9 @@ public:
     // "BlockedSuspendMinutes" network setting says (60 when it is missing or empty).
     EngineSuspensions Suspensions();
 
+    // A sleep that ends early once Stop is called, for runs built on this session.
+    SleepFunction StoppableSleep();
+
     // What Stop sets; a signal handler may set it directly.
     std::atomic<bool>& StopFlag() { return m_stop; }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "scripts/engine_loading.h"
 #include "scripts/engine_script.h"
 #include "scripts/page_signs.h"
 
@@ -40,6 +41,14 @@ struct SearchRun {
     // engines, read for the next-page link.
     std::string lastPageText;
     std::vector<std::string> resultItems;
+
+    // Makes `engine` the one the run asks.
+    void Use(LoadedEngine engine) {
+        script = std::move(engine.script);
+        incPlanBLines = std::move(engine.incPlanBLines);
+        startKeyPlanBLines = std::move(engine.startKeyPlanBLines);
+        signs = std::move(engine.signs);
+    }
 };
 
 // One item that shows the site: what a results row is built from.

@@ -103,8 +103,7 @@ PageCut CutSavedRealPage(Catalogue& catalogue, const std::string& engineName, co
     run.nextRank = 1;
     run.pageNumber = 1;
     run.inputs.term = page.query;
-    catalogue.LoadEngineScript(engineName, run.script, run.incPlanBLines, run.startKeyPlanBLines);
-    run.signs = catalogue.LoadPageSigns(engineName);
+    run.Use(LoadEngine(catalogue, engineName));
     if (markersGone) {
         run.script.AIncStart = run.script.BIncStart = "<kestrel-gone-marker>";
         run.script.AIncEnd = run.script.BIncEnd = "";

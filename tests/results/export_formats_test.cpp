@@ -4,8 +4,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include "platform/durable_write.h"
 #include "platform/errors.h"
-#include "results/atomic_file.h"
 #include "results/export_values.h"
 #include "results/export_writer.h"
 #include "support/process.h"

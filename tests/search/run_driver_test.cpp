@@ -96,10 +96,9 @@ struct Harness {
             limit = retryLimit;
             return MakeClient();
         };
-        services.loadScript = [this](const std::string& name, EngineScript& script,
-                                     std::vector<std::string>&, std::vector<std::string>&) {
+        services.loadEngine = [this](const std::string& name) {
             loaded.push_back(name);
-            script = scripts.at(name);
+            return LoadedEngine{scripts.at(name), {}, {}, {}};
         };
         services.sleep = [this](int ms) { sleeps.push_back(ms); };
         RunSearch(inputs, services, observer, stop);
@@ -294,10 +293,9 @@ TEST(RunDriver, EachEngineStartsFromItsOwnScript) {
         limit = 0;
         return h.MakeClient();
     };
-    services.loadScript = [&](const std::string& name, EngineScript& script,
-                              std::vector<std::string>&, std::vector<std::string>& startKeys) {
-        script = h.scripts.at(name);
-        startKeys = name == "a" ? planB : std::vector<std::string>{};
+    services.loadEngine = [&](const std::string& name) {
+        return LoadedEngine{
+            h.scripts.at(name), {}, name == "a" ? planB : std::vector<std::string>{}, {}};
     };
     services.sleep = [](int) {};
     RunSearch(Inputs(20, {"a", "b"}), services, h.observer, h.stop);

@@ -53,12 +53,8 @@ protected:
         services.makeClient = [this](int32_t& retryLimit) -> std::unique_ptr<PageFetcher> {
             return std::make_unique<HttpClient>(ReadHttpClientConfig(*settings, retryLimit));
         };
-        services.loadScript = [this](const std::string& name, EngineScript& script,
-                                     std::vector<std::string>& inc,
-                                     std::vector<std::string>& startKeys) {
-            script = scripts.at(name);
-            inc.clear();
-            startKeys = startKeyPlanB[name];
+        services.loadEngine = [this](const std::string& name) {
+            return LoadedEngine{scripts.at(name), {}, startKeyPlanB[name], {}};
         };
         RunSearch(inputs, services, observer, stop);
     }

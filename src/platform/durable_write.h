@@ -5,10 +5,11 @@
 
 namespace ks {
 
-// Files written whole or not at all: the new content goes to a temporary file in the
-// target's folder and replaces the target only when complete, so a failure leaves an old
+// Files written whole or not at all, and still there after a power cut: the new content
+// goes to a temporary file in the target's folder, is flushed to the disk, and replaces the
+// target by a rename that is itself flushed (the folder is synced). A failure leaves an old
 // file as it was. Both throw Error "Cannot Create <path>" when the temporary file cannot be
-// made, and the system's message when writing or replacing fails.
+// made, and the system's message when writing, flushing or replacing fails.
 
 void WriteFileAtomically(const std::string& path, const std::string& bytes);
 

@@ -1,0 +1,159 @@
+// What the history shows: runs, checks and each item's summary.
+#include <algorithm>
+
+#include "tracking/tracking_db.h"
+
+namespace ks {
+namespace {
+
+constexpr const char* kCheckColumns =
+    "id, run, time, term, site, engine, outcome, rank, page, url, request, reason";
+
+CheckRecord ReadCheck(const SqliteStatement& row) {
+    CheckRecord check;
+    check.id = row.ColumnInteger(0);
+    check.run = row.ColumnInteger(1);
+    check.time = static_cast<std::time_t>(row.ColumnInteger(2));
+    check.term = row.ColumnText(3);
+    check.site = row.ColumnText(4);
+    check.engine = row.ColumnText(5);
+    // A name this build does not know reads as an unread check, never as a rank.
+    check.outcome = OutcomeFromName(row.ColumnText(6)).value_or(Outcome::Failed);
+    if (check.outcome == Outcome::Found) {
+        check.rank = static_cast<int32_t>(row.ColumnInteger(7));
+        check.page = static_cast<int32_t>(row.ColumnInteger(8));
+        check.url = row.ColumnText(9);
+    }
+    check.request = row.ColumnText(10);
+    check.reason = row.ColumnText(11);
+    return check;
+}
+
+}  // namespace
+
+std::vector<RunRecord> TrackingDb::Runs(int limit) const {
+    SqliteStatement query(m_db,
+                          "SELECT id, uid, started, ended, ending, shard FROM runs "
+                          "ORDER BY started DESC, id DESC LIMIT ?1");
+    query.Bind(1, int64_t{limit});
+    std::vector<RunRecord> runs;
+    while (query.Step()) {
+        runs.push_back({query.ColumnInteger(0),
+                        query.ColumnText(1),
+                        static_cast<std::time_t>(query.ColumnInteger(2)),
+                        static_cast<std::time_t>(query.ColumnInteger(3)),
+                        query.ColumnText(4),
+                        query.ColumnText(5),
+                        {}});
+    }
+    SqliteStatement counts(m_db,
+                           "SELECT outcome, count(*) FROM checks WHERE run = ?1 GROUP BY outcome");
+    for (RunRecord& run : runs) {
+        counts.Reset();
+        counts.Bind(1, run.id);
+        while (counts.Step()) {
+            const auto outcome = OutcomeFromName(counts.ColumnText(0));
+            if (outcome) run.counts[*outcome] = static_cast<int>(counts.ColumnInteger(1));
+        }
+    }
+    return runs;
+}
+
+std::vector<CheckRecord> TrackingDb::History(const HistoryFilter& filter) const {
+    // Every filter is bound; a term or site is never spliced into the statement.
+    SqliteStatement query(m_db, std::string("SELECT ") + kCheckColumns +
+                                    " FROM checks WHERE (?1 = '' OR term = ?1) AND (?2 = '' OR "
+                                    "site = ?2) AND (?3 = '' OR engine = ?3) AND time >= ?4 "
+                                    "ORDER BY time, run, engine, term, site");
+    query.Bind(1, filter.term);
+    query.Bind(2, filter.site);
+    query.Bind(3, filter.engine);
+    query.Bind(4, static_cast<int64_t>(filter.since));
+    std::vector<CheckRecord> checks;
+    while (query.Step()) checks.push_back(ReadCheck(query));
+    return checks;
+}
+
+std::vector<CheckRecord> TrackingDb::LatestChecks(const TrackItem& item, int limit) const {
+    return ItemChecks(item, limit, false);
+}
+
+std::vector<CheckRecord> TrackingDb::LatestReadChecks(const TrackItem& item, int limit) const {
+    return ItemChecks(item, limit, true);
+}
+
+std::vector<CheckRecord> TrackingDb::ItemChecks(const TrackItem& item, int limit,
+                                                bool readOnly) const {
+    SqliteStatement query(m_db, std::string("SELECT ") + kCheckColumns +
+                                    " FROM checks WHERE term = ?1 AND site = ?2 AND engine = ?3" +
+                                    (readOnly ? " AND outcome IN ('found', 'not-found')" : "") +
+                                    " ORDER BY time DESC, run DESC LIMIT ?4");
+    query.Bind(1, item.term);
+    query.Bind(2, item.site);
+    query.Bind(3, item.engine);
+    query.Bind(4, int64_t{limit});
+    std::vector<CheckRecord> checks;
+    while (query.Step()) checks.push_back(ReadCheck(query));
+    return checks;
+}
+
+std::vector<std::pair<CheckRecord, std::vector<PageRecord>>> TrackingDb::ReadPages(
+    const std::string& term, const std::string& engine, const std::string& otherThan) const {
+    SqliteStatement query(m_db,
+                          "SELECT c.id, c.run, c.time, c.term, c.site, c.engine, c.outcome, "
+                          "c.rank, c.page, c.url, c.request, c.reason, p.id, p.number, "
+                          "p.request, p.verdict, r.rank, r.address, r.title FROM checks c JOIN "
+                          "pages p ON p.checkid = c.id LEFT JOIN results r ON r.page = p.id "
+                          "WHERE c.term = ?1 AND c.engine = ?2 AND c.site <> ?3 "
+                          "ORDER BY c.run, c.id, p.number, r.rank");
+    query.Bind(1, term);
+    query.Bind(2, engine);
+    query.Bind(3, otherThan);
+    std::vector<std::pair<CheckRecord, std::vector<PageRecord>>> checks;
+    while (query.Step()) {
+        if (checks.empty() || checks.back().first.id != query.ColumnInteger(0))
+            checks.emplace_back(ReadCheck(query), std::vector<PageRecord>{});
+        std::vector<PageRecord>& pages = checks.back().second;
+        if (pages.empty() || pages.back().id != query.ColumnInteger(12)) {
+            PageRecord page;
+            page.id = query.ColumnInteger(12);
+            page.number = static_cast<int32_t>(query.ColumnInteger(13));
+            page.request = query.ColumnText(14);
+            page.verdict = query.ColumnText(15);
+            pages.push_back(std::move(page));
+        }
+        if (!query.ColumnIsNull(16)) {
+            pages.back().results.push_back({static_cast<int32_t>(query.ColumnInteger(16)),
+                                            query.ColumnText(17), query.ColumnText(18)});
+        }
+    }
+    return checks;
+}
+
+ItemSummary TrackingDb::Summary(const TrackItem& item) const {
+    ItemSummary summary;
+    SqliteStatement query(m_db, std::string("SELECT ") + kCheckColumns +
+                                    " FROM checks WHERE term = ?1 AND site = ?2 AND engine = ?3 "
+                                    "ORDER BY time DESC, run DESC");
+    query.Bind(1, item.term);
+    query.Bind(2, item.site);
+    query.Bind(3, item.engine);
+    while (query.Step()) {
+        const CheckRecord check = ReadCheck(query);
+        if (!summary.last) summary.last = check;
+        if (IsRead(check.outcome)) {
+            if (!summary.lastRead) {
+                summary.lastRead = check;
+            } else if (!summary.previousRead) {
+                summary.previousRead = check;
+            }
+        }
+        if (check.outcome == Outcome::Found) {
+            summary.best = std::min(summary.best.value_or(check.rank), check.rank);
+            summary.worst = std::max(summary.worst.value_or(check.rank), check.rank);
+        }
+    }
+    return summary;
+}
+
+}  // namespace ks
