@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "results/export_record.h"
+#include "export/export_record.h"
 
 struct sqlite3;
 
