@@ -1,9 +1,11 @@
 #include "search/page_verdict.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <set>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 #include "search/result_extraction.h"
 #include "search/text_ops.h"
@@ -133,13 +135,82 @@ size_t FindHref(const std::string& text, size_t from) {
     return std::string::npos;
 }
 
-// Counts the distinct addresses and hosts away from the engine that the page links to.
-// Only the links are lowered: this runs over every page a run fetches.
+// ASCII letters lowered, as TextLower does.
+char LowerByte(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Addresses and hosts are compared as TextLower would make them, without lowering a copy.
+// Each key is the hash of the lowered bytes and where the bytes are: in the page, or, for
+// a link decoded from "%" escapes, in a buffer of decoded links (by offset, as it grows).
+struct LinkKey {
+    uint64_t hash;
+    size_t offset;
+    size_t size;
+    bool decoded;
+};
+
+class LinkKeys {
+public:
+    LinkKeys(const std::string& text, const std::string& decoded)
+        : m_text(text), m_decoded(decoded) {}
+
+    void Add(std::string_view bytes, bool decoded) {
+        uint64_t hash = 14695981039346656037ULL;  // FNV-1a
+        for (char c : bytes)
+            hash = (hash ^ static_cast<unsigned char>(LowerByte(c))) * 1099511628211ULL;
+        const std::string& base = decoded ? m_decoded : m_text;
+        m_keys.push_back(
+            {hash, static_cast<size_t>(bytes.data() - base.data()), bytes.size(), decoded});
+    }
+
+    // How many different lowered texts were added.
+    int Distinct() {
+        std::sort(m_keys.begin(), m_keys.end(),
+                  [](const LinkKey& a, const LinkKey& b) { return a.hash < b.hash; });
+        int distinct = 0;
+        for (size_t run = 0; run < m_keys.size();) {
+            size_t next = run;
+            while (next < m_keys.size() && m_keys[next].hash == m_keys[run].hash) ++next;
+            // Keys of one hash are nearly always one text; a collision costs a comparison.
+            for (size_t i = run; i < next; ++i) {
+                bool seen = false;
+                for (size_t j = run; j < i && !seen; ++j) seen = SameLowered(m_keys[i], m_keys[j]);
+                if (!seen) ++distinct;
+            }
+            run = next;
+        }
+        return distinct;
+    }
+
+private:
+    std::string_view Bytes(const LinkKey& key) const {
+        return std::string_view(key.decoded ? m_decoded : m_text).substr(key.offset, key.size);
+    }
+    bool SameLowered(const LinkKey& a, const LinkKey& b) const {
+        const std::string_view x = Bytes(a), y = Bytes(b);
+        if (x.size() != y.size()) return false;
+        for (size_t i = 0; i < x.size(); ++i)
+            if (LowerByte(x[i]) != LowerByte(y[i])) return false;
+        return true;
+    }
+
+    const std::string& m_text;
+    const std::string& m_decoded;
+    std::vector<LinkKey> m_keys;
+};
+
+constexpr std::string_view kHostEnd = "/?#&%:\"' >\\";
+
+// Counts the distinct addresses and hosts away from the engine that the page links to,
+// compared in lower case. One pass over the page, no lowered copy of it and no allocation
+// per link: addresses and hosts stay where they stand in the page; only a link with "%"
+// escapes is lowered and decoded, into one buffer for the page.
 void CountResultLinks(const std::string& text, const std::set<std::string>& ownLabels,
                       PageSignals& signals) {
-    std::unordered_set<std::string> addresses, hosts;
+    std::string decoded;
+    LinkKeys addresses(text, decoded), hosts(text, decoded);
     // Pages link to the same few hosts again and again; their owner is worked out once.
     std::unordered_map<std::string, bool> ownHosts;
+    std::string lowerHost;
     constexpr size_t kAttribute = 5;  // "href="
     for (size_t at = FindHref(text, 0); at != std::string::npos;
          at = FindHref(text, at + kAttribute)) {
@@ -148,21 +219,32 @@ void CountResultLinks(const std::string& text, const std::set<std::string>& ownL
         const size_t end = quote == '"' || quote == '\'' ? text.find(quote, ++start)
                                                          : text.find_first_of(" >", start);
         if (end == std::string::npos) break;
-        std::string link = TextLower(std::string_view(text).substr(start, end - start));
-        if (link.find('%') != std::string::npos)
-            link = TextReplaceAll(TextReplaceAll(link, "%3a", ":"), "%2f", "/");
-        std::string address = TargetAddress(link);
-        std::string host = HostOf(address);
-        if (host.find('.') == std::string::npos) continue;
-        auto own = ownHosts.find(host);
+        std::string_view link = std::string_view(text).substr(start, end - start);
+        const bool escaped = link.find('%') != std::string_view::npos;
+        if (escaped) {
+            const std::string plain =
+                TextReplaceAll(TextReplaceAll(TextLower(link), "%3a", ":"), "%2f", "/");
+            const size_t from = decoded.size();
+            decoded += plain;
+            link = std::string_view(decoded).substr(from);
+        }
+        // "://" and the bytes that end a host have no letter case.
+        const size_t scheme = link.rfind("://");
+        if (scheme == std::string_view::npos) continue;
+        const std::string_view address = link.substr(scheme + 3);
+        const std::string_view host = address.substr(0, address.find_first_of(kHostEnd));
+        if (host.find('.') == std::string_view::npos) continue;
+        lowerHost.assign(host);
+        for (char& c : lowerHost) c = LowerByte(c);
+        auto own = ownHosts.find(lowerHost);
         if (own == ownHosts.end())
-            own = ownHosts.emplace(host, ownLabels.count(OwnerLabel(host)) > 0).first;
+            own = ownHosts.emplace(lowerHost, ownLabels.count(OwnerLabel(lowerHost)) > 0).first;
         if (own->second) continue;
-        addresses.insert(std::move(address));
-        hosts.insert(std::move(host));
+        addresses.Add(address, escaped);
+        hosts.Add(host, escaped);
     }
-    signals.resultLinks = static_cast<int>(addresses.size());
-    signals.resultHosts = static_cast<int>(hosts.size());
+    signals.resultLinks = addresses.Distinct();
+    signals.resultHosts = hosts.Distinct();
 }
 
 bool Holds(const std::string& lower, std::string_view sign, const std::string& term) {
