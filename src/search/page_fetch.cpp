@@ -53,6 +53,7 @@ void CheckAnswerLength(const std::string& text) {
 
 std::string FetchPage(SearchRun& run, PageFetcher& fetcher) {
     run.userAgent = kUserAgent;
+    fetcher.Reuse(std::move(run.pageBuffer));
     std::string text = StripLeadingLineBreaks(fetcher.Get(run.requestUrl));
     CheckAnswerLength(text);
     return text;

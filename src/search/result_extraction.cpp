@@ -32,24 +32,30 @@ MarkerShape TemplateShape(const std::string& line) {
 }
 
 // The lines of text up to its first NUL byte, split at CR, LF and CR LF; a final line
-// break makes no empty last line.
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
+// break makes no empty last line. Written over the strings `lines` holds already, so that
+// a run's pages reuse their memory.
+void SplitLines(const std::string& text, std::vector<std::string>& lines) {
     const char* const base = text.data();
     const size_t end = SearchableLength(text);
     auto next = [&](char c, size_t from) {
         const void* hit = from < end ? std::memchr(base + from, c, end - from) : nullptr;
         return hit ? static_cast<size_t>(static_cast<const char*>(hit) - base) : end;
     };
+    size_t count = 0;
     size_t nextCr = next('\r', 0);
     size_t start = 0;
     while (start < end) {
         if (nextCr < start) nextCr = next('\r', start);
         const size_t stop = std::min(next('\n', start), nextCr);
-        lines.emplace_back(base + start, stop - start);
+        if (count < lines.size()) {
+            lines[count].assign(base + start, stop - start);
+        } else {
+            lines.emplace_back(base + start, stop - start);
+        }
+        ++count;
         start = stop + ((stop + 1 < end && base[stop] == '\r' && base[stop + 1] == '\n') ? 2 : 1);
     }
-    return lines;
+    lines.resize(count);
 }
 
 // The offset of the first "</" in text[from, end), or `end`. Sixteen positions at a time
@@ -144,8 +150,13 @@ std::string MarkerFromTemplate(const std::string& line, int32_t n) {
     return TemplateShape(line).For(n);
 }
 
-void CutResultItems(SearchRun& run, std::string pageText) {
-    const std::string text = TruncatePageText(std::move(pageText), run.script);
+void CutResultItems(SearchRun& run, const std::string& pageText) {
+    // Most scripts truncate nothing: the page is then cut where it lies.
+    std::string truncated;
+    const bool truncating = std::any_of(run.script.TruncStart.begin(), run.script.TruncStart.end(),
+                                        [](const std::string& start) { return !start.empty(); });
+    if (truncating) truncated = TruncatePageText(pageText, run.script);
+    const std::string& text = truncating ? truncated : pageText;
     const int32_t first = run.nextRank;
 
     MarkerShape shape;
@@ -161,7 +172,9 @@ void CutResultItems(SearchRun& run, std::string pageText) {
     std::string cut;
     if (!HasSeparatorByte(shape.prefix) && !HasSeparatorByte(shape.suffix) &&
         (!shape.numbered || first >= 0)) {
-        cut = CutAtPlainMarkers(text, shape, first, run.script.TagFirst);
+        // The previous page's cut is no longer needed; its memory takes this one.
+        cut = std::move(run.lastPageText);
+        CutAtPlainMarkers(text, shape, first, run.script.TagFirst, cut);
     } else {
         const std::string marker = shape.For(first);
         const std::string tagged = run.script.TagFirst ? kSeparatorLine + text : text;
@@ -175,13 +188,13 @@ void CutResultItems(SearchRun& run, std::string pageText) {
         } catch (const ScriptFault& fault) {
             throw ScriptFault("Script fault in '" + run.script.Name + "': " + fault.what());
         }
+        // Everything in front of the first separator goes, the LF before it included.
+        const int p = TextFind(cut, kItemSeparator);
+        if (p > 1) cut.erase(0, static_cast<size_t>(p - 1));
     }
 
-    // Everything in front of the first separator goes, the LF before it included.
-    const int p = TextFind(cut, kItemSeparator);
-    if (p > 1) cut.erase(0, static_cast<size_t>(p - 1));
     run.lastPageText = std::move(cut);
-    run.resultItems = SplitLines(run.lastPageText);
+    SplitLines(run.lastPageText, run.resultItems);
 }
 
 }  // namespace ks
