@@ -249,7 +249,9 @@ void CountResultLinks(const std::string& text, const std::set<std::string>& ownL
 
 bool Holds(const std::string& lower, std::string_view sign, const std::string& term) {
     if (sign.empty() || term.find(sign) != std::string::npos) return false;
-    return lower.find(sign) != std::string::npos;
+    // Over the whole page, NUL bytes included; a page not cut is searched for every sign,
+    // so candidates are picked by first and last letter at once.
+    return FindBytes(lower.data(), lower.size(), sign) != nullptr;
 }
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }

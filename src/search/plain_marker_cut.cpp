@@ -85,8 +85,8 @@ private:
 class MarkerIndex {
 public:
     MarkerIndex(const std::string& text, const MarkerShape& shape, int32_t first)
-        : m_shape(shape), m_first(first) {
-        const size_t end = SearchableLength(text);
+        : m_shape(shape), m_first(first), m_end(SearchableLength(text)) {
+        const size_t end = m_end;
         m_last = static_cast<int64_t>(first) + static_cast<int64_t>(end);
         if (!shape.numbered) {
             m_constant.positions = Occurrences(text, end, shape.For(0));
@@ -113,6 +113,9 @@ public:
         for (auto& [number, list] : m_numbered)
             std::sort(list.positions.begin(), list.positions.end());
     }
+
+    // Where the search of the page ends: its first NUL byte, or its end.
+    size_t SearchableEnd() const { return m_end; }
 
     // Takes the first free occurrence of the marker for n; false when there is none.
     bool Take(int32_t n, SpanList& spans) {
@@ -167,6 +170,7 @@ private:
 
     MarkerShape m_shape;
     int64_t m_first = 0;
+    size_t m_end = 0;
     int64_t m_last = 0;
     Candidates m_constant;
     std::unordered_map<int32_t, Candidates> m_numbered;
@@ -184,7 +188,7 @@ void CutAtPlainMarkers(const std::string& text, const MarkerShape& shape, int32_
     // only to be removed. A separator written in the page counts when it comes first; it
     // cannot run into an inserted one, which begins with the LF it lacks. Every span lies
     // in front of the first NUL byte, which ends the search for it.
-    size_t firstSpan = SearchableLength(text);
+    size_t firstSpan = index.SearchableEnd();
     spans.ForEach([&](size_t start, size_t) { firstSpan = std::min(firstSpan, start); });
     const char* written = FindBytes(text.data(), firstSpan, kItemSeparator);
     cut.clear();

@@ -31,59 +31,78 @@ MarkerShape TemplateShape(const std::string& line) {
     return shape;
 }
 
+// The offset of the first LF, CR or NUL in text[from, size), or `size`: the end of the
+// line there, where the searchable text ends at a NUL. Sixteen bytes at a time where the
+// processor allows, so that splitting a page reads it once.
+size_t FindLineEnd(const char* text, size_t from, size_t size) {
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), nul = _mm_setzero_si128();
+    for (; from + 16 <= size; from += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)),
+                                         _mm_cmpeq_epi8(v, nul));
+        if (const int mask = _mm_movemask_epi8(hit))
+            return from + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+#endif
+    for (; from < size; ++from)
+        if (text[from] == '\n' || text[from] == '\r' || text[from] == '\0') return from;
+    return size;
+}
+
 // The lines of text up to its first NUL byte, split at CR, LF and CR LF; a final line
 // break makes no empty last line. Written over the strings `lines` holds already, so that
 // a run's pages reuse their memory.
 void SplitLines(const std::string& text, std::vector<std::string>& lines) {
     const char* const base = text.data();
-    const size_t end = SearchableLength(text);
-    auto next = [&](char c, size_t from) {
-        const void* hit = from < end ? std::memchr(base + from, c, end - from) : nullptr;
-        return hit ? static_cast<size_t>(static_cast<const char*>(hit) - base) : end;
-    };
+    const size_t size = text.size();
     size_t count = 0;
-    size_t nextCr = next('\r', 0);
     size_t start = 0;
-    while (start < end) {
-        if (nextCr < start) nextCr = next('\r', start);
-        const size_t stop = std::min(next('\n', start), nextCr);
+    while (true) {
+        const size_t stop = FindLineEnd(base, start, size);
+        if (stop == start && (stop == size || base[stop] == '\0')) break;
         if (count < lines.size()) {
             lines[count].assign(base + start, stop - start);
         } else {
             lines.emplace_back(base + start, stop - start);
         }
         ++count;
-        start = stop + ((stop + 1 < end && base[stop] == '\r' && base[stop + 1] == '\n') ? 2 : 1);
+        if (stop == size || base[stop] == '\0') break;
+        start = stop + (base[stop] == '\r' && stop + 1 < size && base[stop + 1] == '\n' ? 2 : 1);
     }
     lines.resize(count);
 }
 
-// The offset of the first "</" in text[from, end), or `end`. Sixteen positions at a time
-// where the processor allows: pages hold a closing tag every few dozen bytes, too often
-// for a call to memchr or memmem per tag to pay.
-size_t FindTagClose(const char* text, size_t from, size_t end) {
+// The offset of the first "</" or NUL in text[from, end), or `end`. Sixteen positions at
+// a time where the processor allows: pages hold a closing tag every few dozen bytes, too
+// often for a call to memchr or memmem per tag to pay; the NUL that ends the search is
+// found on the way.
+size_t FindTagCloseOrNul(const char* text, size_t from, size_t end) {
 #if defined(__SSE2__)
     const __m128i open = _mm_set1_epi8('<');
     const __m128i slash = _mm_set1_epi8('/');
+    const __m128i nul = _mm_setzero_si128();
     for (; from + 17 <= end; from += 16) {
         const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
         const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from + 1));
         const int mask = _mm_movemask_epi8(
-            _mm_and_si128(_mm_cmpeq_epi8(here, open), _mm_cmpeq_epi8(next, slash)));
+            _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(here, open), _mm_cmpeq_epi8(next, slash)),
+                         _mm_cmpeq_epi8(here, nul)));
         if (mask) return from + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
     }
 #endif
     for (; from + 1 < end; ++from)
-        if (text[from] == '<' && text[from + 1] == '/') return from;
+        if ((text[from] == '<' && text[from + 1] == '/') || text[from] == '\0') return from;
     return end;
 }
 
 // TextFind(TextLower(text), "</html>") without lowering a copy of the whole page.
 int FindClosingHtmlTag(const std::string& text) {
     static constexpr std::string_view kTag = "</html>";
-    const size_t end = SearchableLength(text);
-    for (size_t at = FindTagClose(text.data(), 0, end); at + kTag.size() <= end;
-         at = FindTagClose(text.data(), at + 2, end)) {
+    const size_t end = text.size();
+    for (size_t at = FindTagCloseOrNul(text.data(), 0, end);
+         at + kTag.size() <= end && text[at] != '\0';
+         at = FindTagCloseOrNul(text.data(), at + 2, end)) {
         if (TextLower(std::string_view(text).substr(at, kTag.size())) == kTag)
             return static_cast<int>(at + 1);
     }
