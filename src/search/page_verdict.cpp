@@ -1,6 +1,5 @@
 #include "search/page_verdict.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <string_view>
@@ -138,54 +137,58 @@ size_t FindHref(const std::string& text, size_t from) {
 // ASCII letters lowered, as TextLower does.
 char LowerByte(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Addresses and hosts are compared as TextLower would make them, without lowering a copy.
-// Each key is the hash of the lowered bytes and where the bytes are: in the page, or, for
-// a link decoded from "%" escapes, in a buffer of decoded links (by offset, as it grows).
-struct LinkKey {
-    uint64_t hash;
-    size_t offset;
-    size_t size;
-    bool decoded;
-};
-
+// Addresses and hosts are compared as TextLower would make them, without lowering a copy:
+// a set of the distinct ones (open addressing), each held as the hash of its lowered bytes
+// and where the bytes are: in the page, or, for a link decoded from "%" escapes, in a
+// buffer of decoded links (by offset, as it grows). A page links to the same places again
+// and again, so the set stays small however large the page.
 class LinkKeys {
 public:
     LinkKeys(const std::string& text, const std::string& decoded)
-        : m_text(text), m_decoded(decoded) {}
+        : m_text(text), m_decoded(decoded), m_slots(64) {}
 
     void Add(std::string_view bytes, bool decoded) {
         uint64_t hash = 14695981039346656037ULL;  // FNV-1a
         for (char c : bytes)
             hash = (hash ^ static_cast<unsigned char>(LowerByte(c))) * 1099511628211ULL;
+        hash |= 1;  // 0 marks a free slot
         const std::string& base = decoded ? m_decoded : m_text;
-        m_keys.push_back(
-            {hash, static_cast<size_t>(bytes.data() - base.data()), bytes.size(), decoded});
+        const Key key{hash, static_cast<size_t>(bytes.data() - base.data()), bytes.size(), decoded};
+        if (Insert(key) && 2 * ++m_count > m_slots.size()) Grow();
     }
 
-    // How many different lowered texts were added.
-    int Distinct() {
-        std::sort(m_keys.begin(), m_keys.end(),
-                  [](const LinkKey& a, const LinkKey& b) { return a.hash < b.hash; });
-        int distinct = 0;
-        for (size_t run = 0; run < m_keys.size();) {
-            size_t next = run;
-            while (next < m_keys.size() && m_keys[next].hash == m_keys[run].hash) ++next;
-            // Keys of one hash are nearly always one text; a collision costs a comparison.
-            for (size_t i = run; i < next; ++i) {
-                bool seen = false;
-                for (size_t j = run; j < i && !seen; ++j) seen = SameLowered(m_keys[i], m_keys[j]);
-                if (!seen) ++distinct;
-            }
-            run = next;
-        }
-        return distinct;
-    }
+    int Distinct() const { return static_cast<int>(m_count); }
 
 private:
-    std::string_view Bytes(const LinkKey& key) const {
+    struct Key {
+        uint64_t hash = 0;
+        size_t offset = 0;
+        size_t size = 0;
+        bool decoded = false;
+    };
+
+    // True when the key was not in the set yet.
+    bool Insert(const Key& key) {
+        const size_t mask = m_slots.size() - 1;
+        for (size_t at = key.hash & mask;; at = (at + 1) & mask) {
+            Key& slot = m_slots[at];
+            if (slot.hash == 0) {
+                slot = key;
+                return true;
+            }
+            if (slot.hash == key.hash && SameLowered(slot, key)) return false;
+        }
+    }
+    void Grow() {
+        std::vector<Key> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        for (const Key& key : old)
+            if (key.hash != 0) Insert(key);
+    }
+    std::string_view Bytes(const Key& key) const {
         return std::string_view(key.decoded ? m_decoded : m_text).substr(key.offset, key.size);
     }
-    bool SameLowered(const LinkKey& a, const LinkKey& b) const {
+    bool SameLowered(const Key& a, const Key& b) const {
         const std::string_view x = Bytes(a), y = Bytes(b);
         if (x.size() != y.size()) return false;
         for (size_t i = 0; i < x.size(); ++i)
@@ -195,8 +198,25 @@ private:
 
     const std::string& m_text;
     const std::string& m_decoded;
-    std::vector<LinkKey> m_keys;
+    std::vector<Key> m_slots;
+    size_t m_count = 0;
 };
+
+// TextReplaceAll(text.substr(from), old, {by}) in place: left to right, resuming behind
+// each replacement, up to the first NUL byte behind `from`.
+void ReplaceBehind(std::string& text, size_t from, std::string_view old, char by) {
+    const size_t end = from + SearchableLength(std::string_view(text).substr(from));
+    size_t out = from;
+    for (size_t i = from; i < end;) {
+        if (end - i >= old.size() && text.compare(i, old.size(), old) == 0) {
+            text[out++] = by;
+            i += old.size();
+        } else {
+            text[out++] = text[i++];
+        }
+    }
+    text.erase(out, end - out);
+}
 
 constexpr std::string_view kHostEnd = "/?#&%:\"' >\\";
 
@@ -222,10 +242,10 @@ void CountResultLinks(const std::string& text, const std::set<std::string>& ownL
         std::string_view link = std::string_view(text).substr(start, end - start);
         const bool escaped = link.find('%') != std::string_view::npos;
         if (escaped) {
-            const std::string plain =
-                TextReplaceAll(TextReplaceAll(TextLower(link), "%3a", ":"), "%2f", "/");
             const size_t from = decoded.size();
-            decoded += plain;
+            for (char c : link) decoded += LowerByte(c);
+            ReplaceBehind(decoded, from, "%3a", ':');
+            ReplaceBehind(decoded, from, "%2f", '/');
             link = std::string_view(decoded).substr(from);
         }
         // "://" and the bytes that end a host have no letter case.
