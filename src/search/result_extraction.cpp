@@ -128,6 +128,29 @@ void RemoveClosingHtmlTags(std::string& text) {
     text.resize(write + text.size() - read);
 }
 
+// The page without the script's TruncStart/TruncEnd spans: `page` itself while no span is
+// removed, so that most pages are not copied; else `truncated`, the copy they left.
+const std::string& Truncated(const std::string& page, const EngineScript& script,
+                             std::string& truncated) {
+    const std::string* text = &page;
+    for (size_t k = 0; k < script.TruncStart.size(); ++k) {
+        const std::string& start = script.TruncStart[k];
+        const std::string& stop = script.TruncEnd[k];
+        if (start.empty()) continue;
+        const int s = start == "[START]" ? 1 : TextFind(*text, start);
+        const int e = stop == "[END]" ? static_cast<int>(text->size())
+                      : stop.empty()  ? -1
+                                      : TextFind(*text, stop);
+        if (s < 1 || s >= e) continue;
+        if (text == &page) {
+            truncated = page;
+            text = &truncated;
+        }
+        truncated.erase(static_cast<size_t>(s - 1), static_cast<size_t>(e - s));
+    }
+    return *text;
+}
+
 }  // namespace
 
 std::string PreparePageText(std::string text) {
@@ -150,17 +173,9 @@ std::string PreparePageText(std::string text) {
 }
 
 std::string TruncatePageText(std::string text, const EngineScript& script) {
-    for (size_t k = 0; k < script.TruncStart.size(); ++k) {
-        const std::string& start = script.TruncStart[k];
-        const std::string& stop = script.TruncEnd[k];
-        if (start.empty()) continue;
-        const int s = start == "[START]" ? 1 : TextFind(text, start);
-        const int e = stop == "[END]" ? static_cast<int>(text.size())
-                      : stop.empty()  ? -1
-                                      : TextFind(text, stop);
-        if (s >= 1 && s < e) text.erase(static_cast<size_t>(s - 1), static_cast<size_t>(e - s));
-    }
-    return text;
+    std::string truncated;
+    if (&Truncated(text, script, truncated) == &text) return text;
+    return truncated;
 }
 
 std::string ResultMarker(const SearchRun& run, int32_t n) { return ResultShape(run).For(n); }
@@ -170,12 +185,8 @@ std::string MarkerFromTemplate(const std::string& line, int32_t n) {
 }
 
 void CutResultItems(SearchRun& run, const std::string& pageText) {
-    // Most scripts truncate nothing: the page is then cut where it lies.
     std::string truncated;
-    const bool truncating = std::any_of(run.script.TruncStart.begin(), run.script.TruncStart.end(),
-                                        [](const std::string& start) { return !start.empty(); });
-    if (truncating) truncated = TruncatePageText(pageText, run.script);
-    const std::string& text = truncating ? truncated : pageText;
+    const std::string& text = Truncated(pageText, run.script, truncated);
     const int32_t first = run.nextRank;
 
     MarkerShape shape;
