@@ -1,10 +1,14 @@
 // The page chain (7-bit filter, line-break strip, page end, clean-up, cut, match) over the
 // saved real result pages, each cut by its engine era's script, against one memchr pass
-// over the same bytes; and its cost per MB on a 1 MB and a 50 MB page. Compare the
-// bytes-per-second figures of one run.
+// over the same bytes; and its cost per MB on a 50 MB page against 1 MB slices of that
+// page. The two ratios are counters, timed in the same iterations (thread CPU time, so
+// that other processes on the machine weigh less); run with --benchmark_repetitions for
+// their spread.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +16,7 @@
 #include "scripts/catalogue_text.h"
 #include "search/match.h"
 #include "search/page_chain.h"
+#include "search/page_fetch.h"
 #include "search/saved_page.h"
 
 namespace {
@@ -78,49 +83,122 @@ ks::EngineScript LinkCuttingScript() {
     return script;
 }
 
-size_t RunChain(const std::string& bytes, const ks::EngineScript& script) {
-    ks::SearchRun run;
+// Receives a page as the run's HTTP client does: in pieces of curl's buffer size, into the
+// memory the chain handed back from the previous page, each piece's high bits cleared as
+// it arrives.
+class ReceivingFetcher : public ks::PageFetcher {
+public:
+    explicit ReceivingFetcher(const std::string& bytes) : m_bytes(bytes) {}
+
+    std::string Get(const std::string& /*url*/) override {
+        constexpr size_t kPiece = 16384;
+        m_body.clear();
+        m_body.reserve(m_bytes.size() + ks::kPageEndSlack);
+        for (size_t at = 0; at < m_bytes.size(); at += kPiece) {
+            const size_t n = std::min(kPiece, m_bytes.size() - at);
+            m_body.append(m_bytes, at, n);
+            ks::ClearHighBits(m_body.data() + at, n);
+        }
+        return std::move(m_body);
+    }
+    void Reuse(std::string buffer) override { m_body = std::move(buffer); }
+
+private:
+    const std::string& m_bytes;
+    std::string m_body;
+};
+
+// One page of a run: the run's state, and the memory it holds, carries over to the next.
+size_t RunChain(ks::SearchRun& run, const std::string& bytes, const ks::EngineScript& script) {
     run.inputs.site = "wikipedia.org";
     run.script = script;
     run.pageNumber = 1;
-    ks::MemoryPageFetcher fetcher(bytes);
+    run.nextRank = 1;
+    ReceivingFetcher fetcher(bytes);
     ks::CutPageText(run, ks::FetchPageText(run, fetcher));
     size_t hits = 0;
     ks::ExamineResultItems(run, [&](const ks::ResultHit&) { ++hits; });
     return hits + run.resultItems.size();
 }
 
-void BM_ChainOverSavedPages(benchmark::State& state) {
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+size_t ChainOverSavedPages(ks::SearchRun& run) {
+    size_t work = 0;
+    for (const SavedPage& page : SavedPages()) work += RunChain(run, page.bytes, page.script);
+    return work;
+}
+
+size_t MemchrOverSavedPages() {
+    size_t work = 0;
+    for (const SavedPage& page : SavedPages())
+        work += std::memchr(page.bytes.data(), '\x01', page.bytes.size()) != nullptr;
+    return work;
+}
+
+size_t SavedBytes() {
     size_t bytes = 0;
-    for (auto _ : state) {
-        for (const SavedPage& page : SavedPages()) {
-            benchmark::DoNotOptimize(RunChain(page.bytes, page.script));
-            bytes += page.bytes.size();
-        }
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(bytes));
+    for (const SavedPage& page : SavedPages()) bytes += page.bytes.size();
+    return bytes;
+}
+
+void BM_ChainOverSavedPages(benchmark::State& state) {
+    ks::SearchRun run;
+    for (auto _ : state) benchmark::DoNotOptimize(ChainOverSavedPages(run));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * SavedBytes()));
 }
 
 void BM_MemchrOverSavedPages(benchmark::State& state) {
-    size_t bytes = 0;
-    for (auto _ : state) {
-        for (const SavedPage& page : SavedPages()) {
-            benchmark::DoNotOptimize(std::memchr(page.bytes.data(), '\x01', page.bytes.size()));
-            bytes += page.bytes.size();
-        }
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(bytes));
+    for (auto _ : state) benchmark::DoNotOptimize(MemchrOverSavedPages());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * SavedBytes()));
 }
 
-void BM_ChainOnOnePageOfMB(benchmark::State& state) {
-    const std::string page = PageOfSize(static_cast<size_t>(state.range(0)) << 20);
+// chain_per_memchr: how many memchr passes the chain costs.
+void BM_ChainPerMemchr(benchmark::State& state) {
+    ks::SearchRun run;
+    double chain = 0, memchr = 0;
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        benchmark::DoNotOptimize(ChainOverSavedPages(run));
+        const double middle = ThreadSeconds();
+        // Many passes, so that the short one is not lost in the clock's resolution.
+        for (int i = 0; i < 10; ++i) benchmark::DoNotOptimize(MemchrOverSavedPages());
+        chain += middle - start;
+        memchr += (ThreadSeconds() - middle) / 10;
+    }
+    state.counters["chain_per_memchr"] = chain / memchr;
+}
+
+// large_per_slices: the chain's cost per MB on a 50 MB page over that on its 1 MB slices.
+void BM_LargePagePerSlices(benchmark::State& state) {
+    constexpr size_t kMB = size_t{1} << 20;
+    constexpr size_t kSlices = 50;
+    const std::string page = PageOfSize(kSlices * kMB);
+    std::vector<std::string> pieces;
+    for (size_t i = 0; i < kSlices; ++i) pieces.push_back(page.substr(i * kMB, kMB));
     const ks::EngineScript script = LinkCuttingScript();
-    for (auto _ : state) benchmark::DoNotOptimize(RunChain(page, script));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
+    ks::SearchRun run;
+    double large = 0, slices = 0;
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        benchmark::DoNotOptimize(RunChain(run, page, script));
+        const double middle = ThreadSeconds();
+        for (const std::string& piece : pieces)
+            benchmark::DoNotOptimize(RunChain(run, piece, script));
+        large += middle - start;
+        slices += ThreadSeconds() - middle;
+    }
+    state.counters["large_per_slices"] = large / slices;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size() * 2));
 }
 
 BENCHMARK(BM_ChainOverSavedPages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemchrOverSavedPages)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ChainOnOnePageOfMB)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChainPerMemchr)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargePagePerSlices)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "search/match.h"
@@ -92,41 +93,47 @@ struct MemoryFetcher : ks::PageFetcher {
     }
 };
 
+// One run of ten engines of ten pages; the number of hits.
 template <typename Fetcher>
-void RunTenEnginesOfTenPages(benchmark::State& state) {
+int RunTenEnginesOfTenPages() {
     ks::SearchInputs inputs{"fox", "site7.example", kEngines * 10, true, {}};
     for (int e = 0; e < kEngines; ++e) inputs.engines.push_back("e" + std::to_string(e));
-    for (auto _ : state) {
-        ks::RunServices services;
-        services.makeClient = [](int32_t& retryLimit) -> std::unique_ptr<ks::PageFetcher> {
-            retryLimit = 0;
-            if constexpr (std::is_same_v<Fetcher, ks::HttpClient>) {
-                return std::make_unique<ks::HttpClient>(Config());
-            } else {
-                return std::make_unique<Fetcher>();
-            }
-        };
-        services.loadEngine = [](const std::string& name) {
-            ks::LoadedEngine engine;
-            ks::EngineScript& s = engine.script;
-            s.Name = name;
-            s.AString[0] = Server().Base() + "/" + name + "?q=";
-            s.AValue[0] = "KeyWord";
-            s.Method1 = true;
-            s.BString = s.AString;
-            s.BValue = s.AValue;
-            s.BString[1] = "&first=";
-            s.BValue[1] = "RecCountB";
-            s.AIncStart = s.BIncStart = "<li class=\"res\">";
-            s.APageLength = 10;
-            s.WordConnector = "+";
-            return engine;
-        };
-        Quiet observer;
-        std::atomic<bool> stop{false};
-        ks::RunSearch(inputs, services, observer, stop);
-        if (observer.hits != kEngines) state.SkipWithError("the run missed hits");
-    }
+    ks::RunServices services;
+    services.makeClient = [](int32_t& retryLimit) -> std::unique_ptr<ks::PageFetcher> {
+        retryLimit = 0;
+        if constexpr (std::is_same_v<Fetcher, ks::HttpClient>) {
+            return std::make_unique<ks::HttpClient>(Config());
+        } else {
+            return std::make_unique<Fetcher>();
+        }
+    };
+    services.loadEngine = [](const std::string& name) {
+        ks::LoadedEngine engine;
+        ks::EngineScript& s = engine.script;
+        s.Name = name;
+        s.AString[0] = Server().Base() + "/" + name + "?q=";
+        s.AValue[0] = "KeyWord";
+        s.Method1 = true;
+        s.BString = s.AString;
+        s.BValue = s.AValue;
+        s.BString[1] = "&first=";
+        s.BValue[1] = "RecCountB";
+        s.AIncStart = s.BIncStart = "<li class=\"res\">";
+        s.APageLength = 10;
+        s.WordConnector = "+";
+        return engine;
+    };
+    Quiet observer;
+    std::atomic<bool> stop{false};
+    ks::RunSearch(inputs, services, observer, stop);
+    return observer.hits;
+}
+
+template <typename Fetcher>
+void RunTenEnginesOfTenPages(benchmark::State& state) {
+    for (auto _ : state)
+        if (RunTenEnginesOfTenPages<Fetcher>() != kEngines)
+            state.SkipWithError("the run missed hits");
 }
 
 size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
@@ -136,17 +143,38 @@ size_t Keep(char* data, size_t size, size_t count, void* body) {
     return size * count;
 }
 
+void PlainCurlLoop(const std::vector<std::string>& urls) {
+    CURL* curl = curl_easy_init();
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Discard);
+    for (const std::string& url : urls) {
+        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+        curl_easy_perform(curl);
+    }
+    curl_easy_cleanup(curl);
+}
+
 void BM_PlainCurlLoop(benchmark::State& state) {
     const std::vector<std::string> urls = Urls();
+    for (auto _ : state) PlainCurlLoop(urls);
+}
+
+// run_per_plain_loop: the whole run over the plain loop, both in every iteration, so that
+// the machine's changing load weighs on both alike.
+void BM_RunPerPlainLoop(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const std::vector<std::string> urls = Urls();
+    Clock::duration run{}, plain{};
     for (auto _ : state) {
-        CURL* curl = curl_easy_init();
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Discard);
-        for (const std::string& url : urls) {
-            curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-            curl_easy_perform(curl);
-        }
-        curl_easy_cleanup(curl);
+        const auto start = Clock::now();
+        if (RunTenEnginesOfTenPages<ks::HttpClient>() != kEngines)
+            state.SkipWithError("the run missed hits");
+        const auto middle = Clock::now();
+        PlainCurlLoop(urls);
+        run += middle - start;
+        plain += Clock::now() - middle;
     }
+    state.counters["run_per_plain_loop"] =
+        std::chrono::duration<double>(run) / std::chrono::duration<double>(plain);
 }
 
 void BM_RunTenEnginesOfTenPages(benchmark::State& state) {
@@ -196,5 +224,6 @@ BENCHMARK(BM_RunFromMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainCurlLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainCurlLoopWithPageWork)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_HttpClientLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RunPerPlainLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <optional>
 
-#include "results/export_record.h"
+#include "export/export_record.h"
 
 class QRadioButton;
 

@@ -13,8 +13,9 @@
 
 #include "app/error_box.h"
 #include "app/export_type_form.h"
+#include "export/export_file_writer.h"
+#include "export/export_table.h"
 #include "platform/errors.h"
-#include "results/export_table.h"
 #include "results/results_file.h"
 
 namespace ks {

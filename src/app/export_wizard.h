@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "results/export_record.h"
-#include "results/export_spec.h"
+#include "export/export_record.h"
+#include "export/export_spec.h"
 
 class QCheckBox;
 class QComboBox;

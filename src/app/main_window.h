@@ -5,8 +5,8 @@
 #include <string>
 #include <thread>
 
+#include "export/print_settings.h"
 #include "platform/folder_settings.h"
-#include "results/print_settings.h"
 #include "results/result_grid.h"
 #include "search/run_session.h"
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "results/print_settings.h"
+#include "export/print_settings.h"
 
 class QGroupBox;
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "results/print_layout.h"
+#include "export/print_layout.h"
 
 class QLabel;
 class QPrinter;

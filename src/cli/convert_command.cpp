@@ -1,8 +1,9 @@
 #include <iostream>
 
 #include "cli/commands.h"
-#include "results/export_record.h"
-#include "results/export_writer.h"
+#include "export/export_record.h"
+#include "export/export_writer.h"
+#include "platform/durable_write.h"
 #include "results/results_file.h"
 
 namespace ks {
@@ -33,10 +34,11 @@ int ConvertCommand(const CliOptions& options, CliContext&) {
     ApplyExportDateFormats(exportOptions, SystemShortDateFormat());
     exportOptions.fieldSeparator = std::string(1, ',');
     const ExportFormat exportFormat = format == "csv" ? ExportFormat::Text : ExportFormat::Json;
+    const std::string text = *RenderExportText(exportFormat, records, exportOptions);
     if (options.Has("output")) {
-        WriteExportFile(exportFormat, records, exportOptions, options.Value("output"));
+        WriteFileAtomically(options.Value("output"), text);
     } else {
-        std::cout << *RenderExportText(exportFormat, records, exportOptions) << std::flush;
+        std::cout << text << std::flush;
     }
     return 0;
 }

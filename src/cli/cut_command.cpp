@@ -3,7 +3,7 @@
 
 #include "cli/cli_text.h"
 #include "cli/commands.h"
-#include "results/export_values.h"
+#include "export/export_values.h"
 #include "search/match.h"
 #include "search/saved_page.h"
 

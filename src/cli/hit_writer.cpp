@@ -2,7 +2,7 @@
 
 #include "cli/cli_options.h"
 #include "cli/cli_text.h"
-#include "results/export_values.h"
+#include "export/export_values.h"
 #include "results/result_row.h"
 #include "results/results_file.h"
 

@@ -65,6 +65,10 @@ struct HttpClient::Impl {
     // Header and body bytes received so far in this transfer, redirects included.
     curl_off_t ReceivedBytes();
 
+    // Room for the body the answer announces (within the largest accepted), and for the
+    // few bytes the page-end fix may add, so that the page is not copied as it grows.
+    void ReserveForContentLength();
+
     static size_t OnBody(char* data, size_t size, size_t count, void* self);
     static size_t OnHeader(char* data, size_t size, size_t count, void* self);
 
@@ -156,10 +160,22 @@ HttpClient::Impl::~Impl() {
     curl_slist_free_all(headers);
 }
 
+void HttpClient::Impl::ReserveForContentLength() {
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK ||
+        length <= 0) {
+        return;
+    }
+    const auto announced = std::min<uint64_t>(static_cast<uint64_t>(length),
+                                              static_cast<uint64_t>(config.maxPageSize));
+    body.reserve(static_cast<size_t>(announced) + kPageEndSlack);
+}
+
 size_t HttpClient::Impl::OnBody(char* data, size_t size, size_t count, void* self) {
     auto* impl = static_cast<Impl*>(self);
     const size_t n = size * count;
     const size_t from = impl->body.size();
+    if (from == 0) impl->ReserveForContentLength();
     // curl hands over decoded bytes, so this also stops a compressed answer that unpacks
     // into far more than it weighs. Taking fewer bytes than offered ends the transfer.
     if (n > static_cast<size_t>(impl->config.maxPageSize) - from) {
@@ -303,6 +319,10 @@ HttpClient::HttpClient(HttpClientConfig config)
 HttpClient::~HttpClient() = default;
 
 std::string HttpClient::Get(const std::string& url) { return m_impl->Get(url); }
+
+void HttpClient::Reuse(std::string buffer) {
+    if (buffer.capacity() > m_impl->body.capacity()) m_impl->body.swap(buffer);
+}
 
 void HttpClient::WatchStop(const std::atomic<bool>& stop) { m_impl->stop = &stop; }
 

@@ -32,6 +32,10 @@ public:
     // Throws FetchError with the reason on a connection failure, a time-out, an error
     // status, or a redirect that is not followed.
     virtual std::string Get(const std::string& url) = 0;
+    // Takes back the memory of a page the chain is done with, for the next Get to receive
+    // into: a run's pages then reuse memory already in use instead of faulting in fresh
+    // pages of memory for each. Fetchers that receive no bytes may ignore it.
+    virtual void Reuse(std::string buffer) { (void)buffer; }
 };
 
 // A request as a whole may take this many read time-outs; past that it fails even when
@@ -92,6 +96,7 @@ public:
     HttpClient& operator=(const HttpClient&) = delete;
 
     std::string Get(const std::string& url) override;
+    void Reuse(std::string buffer) override;
 
     // Ends the transfer in flight (and any later one) with a FetchError; safe to call
     // from another thread. Used when the program closes during a run.

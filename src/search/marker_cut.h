@@ -24,9 +24,11 @@ struct MarkerShape {
 // gets a separator line in front and is removed, until a number's marker is missing.
 
 // For markers without separator bytes (LF, "*", "~", NUL) and a first number of 0 or
-// more; `tagFirst` puts a separator line in front of the page first.
-std::string CutAtPlainMarkers(const std::string& text, const MarkerShape& shape, int32_t first,
-                              bool tagFirst);
+// more; `tagFirst` puts a separator line in front of the page first. Everything in front of
+// the first item separator is left out, the LF before it included. Written into `cut`,
+// whose memory it reuses.
+void CutAtPlainMarkers(const std::string& text, const MarkerShape& shape, int32_t first,
+                       bool tagFirst, std::string& cut);
 
 // For any marker, on the page with its leading separator line already in place when
 // TagFirst asks for one. Throws ScriptFault with the bare reason when an unnumbered marker

@@ -10,9 +10,11 @@ std::string FetchPageText(SearchRun& run, PageFetcher& fetcher) {
 }
 
 PageVerdict CutPageText(SearchRun& run, std::string pageText) {
-    const std::string cleaned = CleanUpPage(std::move(pageText));
+    std::string cleaned = CleanUpPage(std::move(pageText));
     CutResultItems(run, cleaned);
-    return JudgeCutPage(run, cleaned);
+    PageVerdict verdict = JudgeCutPage(run, cleaned);
+    run.pageBuffer = std::move(cleaned);
+    return verdict;
 }
 
 std::string MemoryPageFetcher::Get(const std::string& /*url*/) {

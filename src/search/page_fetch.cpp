@@ -60,6 +60,7 @@ void CheckAnswerLength(const std::string& text) {
 
 std::string FetchPage(SearchRun& run, PageFetcher& fetcher) {
     run.userAgent = kUserAgent;
+    fetcher.Reuse(std::move(run.pageBuffer));
     std::string text = StripLeadingLineBreaks(fetcher.Get(run.requestUrl));
     CheckAnswerLength(text);
     return text;
@@ -82,23 +83,25 @@ namespace {
 
 bool IsLineBreakOrTab(char c) { return c == '\n' || c == '\r' || c == '\t'; }
 
-// The offset of the first "%", LF, CR or tab in data[from, end), or `end`; sixteen bytes
-// at a time where the processor allows, as this reads every byte of every page.
+// The offset of the first "%", LF, CR, tab or NUL in data[from, end), or `end`; sixteen
+// bytes at a time where the processor allows, as this reads every byte of every page.
+// The NUL that ends the clean-up is found on the way, not by a pass of its own.
 size_t FindCleanUpByte(const char* data, size_t from, size_t end) {
 #if defined(__SSE2__)
     const __m128i percent = _mm_set1_epi8('%'), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'),
-                  tab = _mm_set1_epi8('\t');
+                  tab = _mm_set1_epi8('\t'), nul = _mm_setzero_si128();
     for (; from + 16 <= end; from += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
-        const __m128i hit =
+        const __m128i hit = _mm_or_si128(
             _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, percent), _mm_cmpeq_epi8(v, lf)),
-                         _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, tab)));
+                         _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, tab))),
+            _mm_cmpeq_epi8(v, nul));
         if (const int mask = _mm_movemask_epi8(hit))
             return from + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
     }
 #endif
     for (; from < end; ++from)
-        if (data[from] == '%' || IsLineBreakOrTab(data[from])) return from;
+        if (data[from] == '%' || data[from] == '\0' || IsLineBreakOrTab(data[from])) return from;
     return end;
 }
 
@@ -111,7 +114,7 @@ std::string CleanUpPage(std::string text) {
     // the next two bytes that are none of them. No decoded byte can start or end another
     // escape, so decoding left to right matches the three replacements. Like them, it
     // stops at the first NUL byte.
-    const size_t end = SearchableLength(text);
+    const size_t end = text.size();
     char* const data = text.data();
     size_t out = 0;
     size_t i = 0;
@@ -120,7 +123,7 @@ std::string CleanUpPage(std::string text) {
         if (out != i) std::memmove(data + out, data + i, plain - i);
         out += plain - i;
         i = plain;
-        if (i >= end) break;
+        if (i >= end || data[i] == '\0') break;
         if (data[i] != '%') {
             ++i;
             continue;
@@ -130,7 +133,8 @@ std::string CleanUpPage(std::string text) {
         size_t second = first + 1;
         while (second < end && IsLineBreakOrTab(data[second])) ++second;
         char decoded = '\0';
-        if (second < end) {
+        // Both bytes in front of the first NUL: the scans above stop at none but LF, CR, tab.
+        if (second < end && data[first] != '\0' && data[second] != '\0') {
             const char a = data[first], b = data[second];
             decoded = a == '2' && b == 'E'   ? '.'
                       : a == '3' && b == 'A' ? ':'

@@ -1,9 +1,10 @@
 #include "search/page_verdict.h"
 
+#include <cstdint>
 #include <set>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 #include "search/result_extraction.h"
 #include "search/text_ops.h"
@@ -133,13 +134,103 @@ size_t FindHref(const std::string& text, size_t from) {
     return std::string::npos;
 }
 
-// Counts the distinct addresses and hosts away from the engine that the page links to.
-// Only the links are lowered: this runs over every page a run fetches.
+// ASCII letters lowered, as TextLower does.
+char LowerByte(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Addresses and hosts are compared as TextLower would make them, without lowering a copy:
+// a set of the distinct ones (open addressing), each held as the hash of its lowered bytes
+// and where the bytes are: in the page, or, for a link decoded from "%" escapes, in a
+// buffer of decoded links (by offset, as it grows). A page links to the same places again
+// and again, so the set stays small however large the page.
+class LinkKeys {
+public:
+    LinkKeys(const std::string& text, const std::string& decoded)
+        : m_text(text), m_decoded(decoded), m_slots(64) {}
+
+    void Add(std::string_view bytes, bool decoded) {
+        uint64_t hash = 14695981039346656037ULL;  // FNV-1a
+        for (char c : bytes)
+            hash = (hash ^ static_cast<unsigned char>(LowerByte(c))) * 1099511628211ULL;
+        hash |= 1;  // 0 marks a free slot
+        const std::string& base = decoded ? m_decoded : m_text;
+        const Key key{hash, static_cast<size_t>(bytes.data() - base.data()), bytes.size(), decoded};
+        if (Insert(key) && 2 * ++m_count > m_slots.size()) Grow();
+    }
+
+    int Distinct() const { return static_cast<int>(m_count); }
+
+private:
+    struct Key {
+        uint64_t hash = 0;
+        size_t offset = 0;
+        size_t size = 0;
+        bool decoded = false;
+    };
+
+    // True when the key was not in the set yet.
+    bool Insert(const Key& key) {
+        const size_t mask = m_slots.size() - 1;
+        for (size_t at = key.hash & mask;; at = (at + 1) & mask) {
+            Key& slot = m_slots[at];
+            if (slot.hash == 0) {
+                slot = key;
+                return true;
+            }
+            if (slot.hash == key.hash && SameLowered(slot, key)) return false;
+        }
+    }
+    void Grow() {
+        std::vector<Key> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        for (const Key& key : old)
+            if (key.hash != 0) Insert(key);
+    }
+    std::string_view Bytes(const Key& key) const {
+        return std::string_view(key.decoded ? m_decoded : m_text).substr(key.offset, key.size);
+    }
+    bool SameLowered(const Key& a, const Key& b) const {
+        const std::string_view x = Bytes(a), y = Bytes(b);
+        if (x.size() != y.size()) return false;
+        for (size_t i = 0; i < x.size(); ++i)
+            if (LowerByte(x[i]) != LowerByte(y[i])) return false;
+        return true;
+    }
+
+    const std::string& m_text;
+    const std::string& m_decoded;
+    std::vector<Key> m_slots;
+    size_t m_count = 0;
+};
+
+// TextReplaceAll(text.substr(from), old, {by}) in place: left to right, resuming behind
+// each replacement, up to the first NUL byte behind `from`.
+void ReplaceBehind(std::string& text, size_t from, std::string_view old, char by) {
+    const size_t end = from + SearchableLength(std::string_view(text).substr(from));
+    size_t out = from;
+    for (size_t i = from; i < end;) {
+        if (end - i >= old.size() && text.compare(i, old.size(), old) == 0) {
+            text[out++] = by;
+            i += old.size();
+        } else {
+            text[out++] = text[i++];
+        }
+    }
+    text.erase(out, end - out);
+}
+
+constexpr std::string_view kHostEnd = "/?#&%:\"' >\\";
+
+// Counts the distinct addresses and hosts away from the engine that the page links to,
+// compared in lower case. One pass over the page, no lowered copy of it and no allocation
+// per link: addresses and hosts stay where they stand in the page; only a link with "%"
+// escapes is lowered and decoded, into one buffer for the page.
 void CountResultLinks(const std::string& text, const std::set<std::string>& ownLabels,
                       PageSignals& signals) {
-    std::unordered_set<std::string> addresses, hosts;
+    std::string decoded;
+    LinkKeys addresses(text, decoded), hosts(text, decoded);
     // Pages link to the same few hosts again and again; their owner is worked out once.
     std::unordered_map<std::string, bool> ownHosts;
+    std::string lowerHost;
     constexpr size_t kAttribute = 5;  // "href="
     for (size_t at = FindHref(text, 0); at != std::string::npos;
          at = FindHref(text, at + kAttribute)) {
@@ -148,26 +239,39 @@ void CountResultLinks(const std::string& text, const std::set<std::string>& ownL
         const size_t end = quote == '"' || quote == '\'' ? text.find(quote, ++start)
                                                          : text.find_first_of(" >", start);
         if (end == std::string::npos) break;
-        std::string link = TextLower(std::string_view(text).substr(start, end - start));
-        if (link.find('%') != std::string::npos)
-            link = TextReplaceAll(TextReplaceAll(link, "%3a", ":"), "%2f", "/");
-        std::string address = TargetAddress(link);
-        std::string host = HostOf(address);
-        if (host.find('.') == std::string::npos) continue;
-        auto own = ownHosts.find(host);
+        std::string_view link = std::string_view(text).substr(start, end - start);
+        const bool escaped = link.find('%') != std::string_view::npos;
+        if (escaped) {
+            const size_t from = decoded.size();
+            for (char c : link) decoded += LowerByte(c);
+            ReplaceBehind(decoded, from, "%3a", ':');
+            ReplaceBehind(decoded, from, "%2f", '/');
+            link = std::string_view(decoded).substr(from);
+        }
+        // "://" and the bytes that end a host have no letter case.
+        const size_t scheme = link.rfind("://");
+        if (scheme == std::string_view::npos) continue;
+        const std::string_view address = link.substr(scheme + 3);
+        const std::string_view host = address.substr(0, address.find_first_of(kHostEnd));
+        if (host.find('.') == std::string_view::npos) continue;
+        lowerHost.assign(host);
+        for (char& c : lowerHost) c = LowerByte(c);
+        auto own = ownHosts.find(lowerHost);
         if (own == ownHosts.end())
-            own = ownHosts.emplace(host, ownLabels.count(OwnerLabel(host)) > 0).first;
+            own = ownHosts.emplace(lowerHost, ownLabels.count(OwnerLabel(lowerHost)) > 0).first;
         if (own->second) continue;
-        addresses.insert(std::move(address));
-        hosts.insert(std::move(host));
+        addresses.Add(address, escaped);
+        hosts.Add(host, escaped);
     }
-    signals.resultLinks = static_cast<int>(addresses.size());
-    signals.resultHosts = static_cast<int>(hosts.size());
+    signals.resultLinks = addresses.Distinct();
+    signals.resultHosts = hosts.Distinct();
 }
 
 bool Holds(const std::string& lower, std::string_view sign, const std::string& term) {
     if (sign.empty() || term.find(sign) != std::string::npos) return false;
-    return lower.find(sign) != std::string::npos;
+    // Over the whole page, NUL bytes included; a page not cut is searched for every sign,
+    // so candidates are picked by first and last letter at once.
+    return FindBytes(lower.data(), lower.size(), sign) != nullptr;
 }
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }

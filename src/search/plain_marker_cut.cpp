@@ -85,8 +85,8 @@ private:
 class MarkerIndex {
 public:
     MarkerIndex(const std::string& text, const MarkerShape& shape, int32_t first)
-        : m_shape(shape), m_first(first) {
-        const size_t end = SearchableLength(text);
+        : m_shape(shape), m_first(first), m_end(SearchableLength(text)) {
+        const size_t end = m_end;
         m_last = static_cast<int64_t>(first) + static_cast<int64_t>(end);
         if (!shape.numbered) {
             m_constant.positions = Occurrences(text, end, shape.For(0));
@@ -113,6 +113,9 @@ public:
         for (auto& [number, list] : m_numbered)
             std::sort(list.positions.begin(), list.positions.end());
     }
+
+    // Where the search of the page ends: its first NUL byte, or its end.
+    size_t SearchableEnd() const { return m_end; }
 
     // Takes the first free occurrence of the marker for n; false when there is none.
     bool Take(int32_t n, SpanList& spans) {
@@ -167,6 +170,7 @@ private:
 
     MarkerShape m_shape;
     int64_t m_first = 0;
+    size_t m_end = 0;
     int64_t m_last = 0;
     Candidates m_constant;
     std::unordered_map<int32_t, Candidates> m_numbered;
@@ -174,22 +178,42 @@ private:
 
 }  // namespace
 
-std::string CutAtPlainMarkers(const std::string& text, const MarkerShape& shape, int32_t first,
-                              bool tagFirst) {
+void CutAtPlainMarkers(const std::string& text, const MarkerShape& shape, int32_t first,
+                       bool tagFirst, std::string& cut) {
     MarkerIndex index(text, shape, first);
     SpanList spans;
     for (int32_t u = first; index.Take(u, spans) && u < INT32_MAX; ++u) {
     }
-    std::string cut;
+    // The cut is built from its first separator on, so that nothing in front is copied
+    // only to be removed. A separator written in the page counts when it comes first; it
+    // cannot run into an inserted one, which begins with the LF it lacks. Every span lies
+    // in front of the first NUL byte, which ends the search for it.
+    size_t firstSpan = index.SearchableEnd();
+    spans.ForEach([&](size_t start, size_t) { firstSpan = std::min(firstSpan, start); });
+    const char* written = FindBytes(text.data(), firstSpan, kItemSeparator);
+    cut.clear();
     cut.reserve(text.size() + spans.Size() * kSeparatorLine.size() + kSeparatorLine.size());
-    if (tagFirst) cut += kSeparatorLine;
     size_t done = 0;
+    bool dropLineBreak = false;  // the LF of the first inserted separator goes with the head
+    if (tagFirst) {
+        dropLineBreak = true;
+    } else if (written) {
+        done = static_cast<size_t>(written - text.data());
+    } else if (spans.Size() > 0) {
+        done = firstSpan;
+        dropLineBreak = true;
+    }
+    auto separator = [&] {
+        cut.append(kSeparatorLine, dropLineBreak ? 1 : 0, std::string::npos);
+        dropLineBreak = false;
+    };
+    if (tagFirst) separator();
     spans.ForEach([&](size_t start, size_t stop) {
-        cut.append(text, done, start - done).append(kSeparatorLine);
+        cut.append(text, done, start - done);
+        separator();
         done = stop;
     });
     cut.append(text, done, std::string::npos);
-    return cut;
 }
 
 }  // namespace ks

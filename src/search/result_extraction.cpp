@@ -31,53 +31,78 @@ MarkerShape TemplateShape(const std::string& line) {
     return shape;
 }
 
-// The lines of text up to its first NUL byte, split at CR, LF and CR LF; a final line
-// break makes no empty last line.
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    const char* const base = text.data();
-    const size_t end = SearchableLength(text);
-    auto next = [&](char c, size_t from) {
-        const void* hit = from < end ? std::memchr(base + from, c, end - from) : nullptr;
-        return hit ? static_cast<size_t>(static_cast<const char*>(hit) - base) : end;
-    };
-    size_t nextCr = next('\r', 0);
-    size_t start = 0;
-    while (start < end) {
-        if (nextCr < start) nextCr = next('\r', start);
-        const size_t stop = std::min(next('\n', start), nextCr);
-        lines.emplace_back(base + start, stop - start);
-        start = stop + ((stop + 1 < end && base[stop] == '\r' && base[stop + 1] == '\n') ? 2 : 1);
+// The offset of the first LF, CR or NUL in text[from, size), or `size`: the end of the
+// line there, where the searchable text ends at a NUL. Sixteen bytes at a time where the
+// processor allows, so that splitting a page reads it once.
+size_t FindLineEnd(const char* text, size_t from, size_t size) {
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), nul = _mm_setzero_si128();
+    for (; from + 16 <= size; from += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)),
+                                         _mm_cmpeq_epi8(v, nul));
+        if (const int mask = _mm_movemask_epi8(hit))
+            return from + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
     }
-    return lines;
+#endif
+    for (; from < size; ++from)
+        if (text[from] == '\n' || text[from] == '\r' || text[from] == '\0') return from;
+    return size;
 }
 
-// The offset of the first "</" in text[from, end), or `end`. Sixteen positions at a time
-// where the processor allows: pages hold a closing tag every few dozen bytes, too often
-// for a call to memchr or memmem per tag to pay.
-size_t FindTagClose(const char* text, size_t from, size_t end) {
+// The lines of text up to its first NUL byte, split at CR, LF and CR LF; a final line
+// break makes no empty last line. Written over the strings `lines` holds already, so that
+// a run's pages reuse their memory.
+void SplitLines(const std::string& text, std::vector<std::string>& lines) {
+    const char* const base = text.data();
+    const size_t size = text.size();
+    size_t count = 0;
+    size_t start = 0;
+    while (true) {
+        const size_t stop = FindLineEnd(base, start, size);
+        if (stop == start && (stop == size || base[stop] == '\0')) break;
+        if (count < lines.size()) {
+            lines[count].assign(base + start, stop - start);
+        } else {
+            lines.emplace_back(base + start, stop - start);
+        }
+        ++count;
+        if (stop == size || base[stop] == '\0') break;
+        start = stop + (base[stop] == '\r' && stop + 1 < size && base[stop + 1] == '\n' ? 2 : 1);
+    }
+    lines.resize(count);
+}
+
+// The offset of the first "</" or NUL in text[from, end), or `end`. Sixteen positions at
+// a time where the processor allows: pages hold a closing tag every few dozen bytes, too
+// often for a call to memchr or memmem per tag to pay; the NUL that ends the search is
+// found on the way.
+size_t FindTagCloseOrNul(const char* text, size_t from, size_t end) {
 #if defined(__SSE2__)
     const __m128i open = _mm_set1_epi8('<');
     const __m128i slash = _mm_set1_epi8('/');
+    const __m128i nul = _mm_setzero_si128();
     for (; from + 17 <= end; from += 16) {
         const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
         const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from + 1));
         const int mask = _mm_movemask_epi8(
-            _mm_and_si128(_mm_cmpeq_epi8(here, open), _mm_cmpeq_epi8(next, slash)));
+            _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(here, open), _mm_cmpeq_epi8(next, slash)),
+                         _mm_cmpeq_epi8(here, nul)));
         if (mask) return from + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
     }
 #endif
     for (; from + 1 < end; ++from)
-        if (text[from] == '<' && text[from + 1] == '/') return from;
+        if ((text[from] == '<' && text[from + 1] == '/') || text[from] == '\0') return from;
     return end;
 }
 
 // TextFind(TextLower(text), "</html>") without lowering a copy of the whole page.
 int FindClosingHtmlTag(const std::string& text) {
     static constexpr std::string_view kTag = "</html>";
-    const size_t end = SearchableLength(text);
-    for (size_t at = FindTagClose(text.data(), 0, end); at + kTag.size() <= end;
-         at = FindTagClose(text.data(), at + 2, end)) {
+    const size_t end = text.size();
+    for (size_t at = FindTagCloseOrNul(text.data(), 0, end);
+         at + kTag.size() <= end && text[at] != '\0';
+         at = FindTagCloseOrNul(text.data(), at + 2, end)) {
         if (TextLower(std::string_view(text).substr(at, kTag.size())) == kTag)
             return static_cast<int>(at + 1);
     }
@@ -103,6 +128,29 @@ void RemoveClosingHtmlTags(std::string& text) {
     text.resize(write + text.size() - read);
 }
 
+// The page without the script's TruncStart/TruncEnd spans: `page` itself while no span is
+// removed, so that most pages are not copied; else `truncated`, the copy they left.
+const std::string& Truncated(const std::string& page, const EngineScript& script,
+                             std::string& truncated) {
+    const std::string* text = &page;
+    for (size_t k = 0; k < script.TruncStart.size(); ++k) {
+        const std::string& start = script.TruncStart[k];
+        const std::string& stop = script.TruncEnd[k];
+        if (start.empty()) continue;
+        const int s = start == "[START]" ? 1 : TextFind(*text, start);
+        const int e = stop == "[END]" ? static_cast<int>(text->size())
+                      : stop.empty()  ? -1
+                                      : TextFind(*text, stop);
+        if (s < 1 || s >= e) continue;
+        if (text == &page) {
+            truncated = page;
+            text = &truncated;
+        }
+        truncated.erase(static_cast<size_t>(s - 1), static_cast<size_t>(e - s));
+    }
+    return *text;
+}
+
 }  // namespace
 
 std::string PreparePageText(std::string text) {
@@ -125,17 +173,9 @@ std::string PreparePageText(std::string text) {
 }
 
 std::string TruncatePageText(std::string text, const EngineScript& script) {
-    for (size_t k = 0; k < script.TruncStart.size(); ++k) {
-        const std::string& start = script.TruncStart[k];
-        const std::string& stop = script.TruncEnd[k];
-        if (start.empty()) continue;
-        const int s = start == "[START]" ? 1 : TextFind(text, start);
-        const int e = stop == "[END]" ? static_cast<int>(text.size())
-                      : stop.empty()  ? -1
-                                      : TextFind(text, stop);
-        if (s >= 1 && s < e) text.erase(static_cast<size_t>(s - 1), static_cast<size_t>(e - s));
-    }
-    return text;
+    std::string truncated;
+    if (&Truncated(text, script, truncated) == &text) return text;
+    return truncated;
 }
 
 std::string ResultMarker(const SearchRun& run, int32_t n) { return ResultShape(run).For(n); }
@@ -144,8 +184,9 @@ std::string MarkerFromTemplate(const std::string& line, int32_t n) {
     return TemplateShape(line).For(n);
 }
 
-void CutResultItems(SearchRun& run, std::string pageText) {
-    const std::string text = TruncatePageText(std::move(pageText), run.script);
+void CutResultItems(SearchRun& run, const std::string& pageText) {
+    std::string truncated;
+    const std::string& text = Truncated(pageText, run.script, truncated);
     const int32_t first = run.nextRank;
 
     MarkerShape shape;
@@ -161,7 +202,9 @@ void CutResultItems(SearchRun& run, std::string pageText) {
     std::string cut;
     if (!HasSeparatorByte(shape.prefix) && !HasSeparatorByte(shape.suffix) &&
         (!shape.numbered || first >= 0)) {
-        cut = CutAtPlainMarkers(text, shape, first, run.script.TagFirst);
+        // The previous page's cut is no longer needed; its memory takes this one.
+        cut = std::move(run.lastPageText);
+        CutAtPlainMarkers(text, shape, first, run.script.TagFirst, cut);
     } else {
         const std::string marker = shape.For(first);
         const std::string tagged = run.script.TagFirst ? kSeparatorLine + text : text;
@@ -175,13 +218,13 @@ void CutResultItems(SearchRun& run, std::string pageText) {
         } catch (const ScriptFault& fault) {
             throw ScriptFault("Script fault in '" + run.script.Name + "': " + fault.what());
         }
+        // Everything in front of the first separator goes, the LF before it included.
+        const int p = TextFind(cut, kItemSeparator);
+        if (p > 1) cut.erase(0, static_cast<size_t>(p - 1));
     }
 
-    // Everything in front of the first separator goes, the LF before it included.
-    const int p = TextFind(cut, kItemSeparator);
-    if (p > 1) cut.erase(0, static_cast<size_t>(p - 1));
     run.lastPageText = std::move(cut);
-    run.resultItems = SplitLines(run.lastPageText);
+    SplitLines(run.lastPageText, run.resultItems);
 }
 
 }  // namespace ks

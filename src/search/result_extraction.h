@@ -33,6 +33,6 @@ std::string MarkerFromTemplate(const std::string& line, int32_t n);
 // Cuts the cleaned page into run.resultItems and keeps the prepared text in
 // run.lastPageText. Throws ScriptFault when the chosen marker occurs inside the item
 // separator, which would make the cut endless.
-void CutResultItems(SearchRun& run, std::string pageText);
+void CutResultItems(SearchRun& run, const std::string& pageText);
 
 }  // namespace ks

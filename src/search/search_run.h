@@ -41,6 +41,8 @@ struct SearchRun {
     // engines, read for the next-page link.
     std::string lastPageText;
     std::vector<std::string> resultItems;
+    // The memory of the latest page once the chain is done with it, for the next page.
+    std::string pageBuffer;
 
     // Makes `engine` the one the run asks.
     void Use(LoadedEngine engine) {

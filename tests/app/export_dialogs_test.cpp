@@ -11,8 +11,8 @@
 #include "app/error_box.h"
 #include "app/export_type_form.h"
 #include "app/export_wizard.h"
+#include "export/export_table.h"
 #include "platform/errors.h"
-#include "results/export_table.h"
 #include "support/temp_dir.h"
 
 namespace ks {

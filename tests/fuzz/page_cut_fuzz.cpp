@@ -1,17 +1,19 @@
 // The page chain with a fuzzed script on a fuzzed page: the cut and the match must end,
-// without a fault, for any script the catalogue text form accepts, and the cut must give
-// what the literal algorithm gives.
+// without a fault, for any script the catalogue text form accepts, and the cut and the
+// verdict's link count must give what their literal versions give.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 #include "fuzz_input.h"
 #include "literal_cut.h"
+#include "literal_links.h"
 #include "scripts/catalogue.h"
 #include "search/http_client.h"
 #include "search/match.h"
 #include "search/page_chain.h"
 #include "search/page_fetch.h"
+#include "search/page_verdict.h"
 #include "search/result_extraction.h"
 #include "search/saved_page.h"
 
@@ -45,8 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (page.size() > 2048) return 0;
     SearchRun literal = before;
     MemoryPageFetcher fetcher(page);
-    reference::LiteralCutResultItems(literal, CleanUpPage(FetchPageText(literal, fetcher)));
+    const std::string cleaned = CleanUpPage(FetchPageText(literal, fetcher));
+    reference::LiteralCutResultItems(literal, cleaned);
     if (literal.lastPageText != run.lastPageText || literal.resultItems != run.resultItems)
         std::abort();
+    const PageSignals signals = MeasurePage(run, cleaned);
+    if (std::pair(signals.resultLinks, signals.resultHosts) !=
+        reference::LiteralResultLinks(run, cleaned)) {
+        std::abort();
+    }
     return 0;
 }

@@ -4,10 +4,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include "export/export_file_writer.h"
+#include "export/export_values.h"
 #include "platform/durable_write.h"
 #include "platform/errors.h"
-#include "results/export_values.h"
-#include "results/export_writer.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 

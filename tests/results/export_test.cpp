@@ -3,10 +3,10 @@
 
 #include <QLocale>
 
+#include "export/export_options.h"
+#include "export/export_spec.h"
+#include "export/export_table.h"
 #include "platform/errors.h"
-#include "results/export_options.h"
-#include "results/export_spec.h"
-#include "results/export_table.h"
 #include "sample_grid.h"
 #include "support/temp_dir.h"
 

@@ -4,8 +4,8 @@
 #include <QPdfWriter>
 #include <QSettings>
 
+#include "export/print_layout.h"
 #include "platform/errors.h"
-#include "results/print_layout.h"
 #include "sample_grid.h"
 #include "support/process.h"
 #include "support/temp_dir.h"

@@ -185,8 +185,13 @@ TEST(CutResultItems, MatchesTheLiteralAlgorithmOnGeneratedPages) {
             run.script.AIncEnd = "|";
         std::string page;
         for (int i = 0, n = static_cast<int>(random() % 60); i < n; ++i) {
-            if (random() % 3 == 0) {
+            const auto pick = random() % 60;
+            if (pick < 20) {
                 page += shape[0] + std::to_string(run.nextRank - 1 + random() % 6) + shape[1];
+            } else if (pick == 20) {
+                page += kItemSeparator;  // a separator the page itself holds
+            } else if (pick == 21) {
+                page += '\0';
             } else {
                 page += alphabet[random() % alphabet.size()];
             }

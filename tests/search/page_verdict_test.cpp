@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <random>
+
+#include "literal_links.h"
+#include "search/page_chain.h"
+#include "search/page_fetch.h"
 #include "search/saved_page.h"
 #include "support/local_engine.h"
 #include "support/trouble_pages.h"
@@ -102,6 +108,74 @@ TEST(PageVerdict, RefusalStatusesAreBlocks) {
         EXPECT_EQ(verdict.reason, "HTTP " + std::to_string(status));
     }
     for (int status : {0, 200, 302, 404, 500, 502}) EXPECT_FALSE(IsRefusalStatus(status)) << status;
+}
+
+// The one-pass link count against the count as first written, on every saved page (as the
+// chain leaves it) and on generated pages full of what its rules turn on: "href=" in any
+// letter case, quotes, escapes of ":" and "/", hosts in any case, the engine's own hosts.
+std::pair<int, int> Counted(const SearchRun& run, const std::string& cleaned) {
+    const PageSignals signals = MeasurePage(run, cleaned);
+    return {signals.resultLinks, signals.resultHosts};
+}
+
+TEST(PageVerdict, CountsTheLinksTheLiteralCountFindsOnSavedPages) {
+    SearchRun run;
+    run.script = KestrelScript();
+    run.requestUrl = "https://www.google.com/search?q=fox";
+    int pages = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(KS_SOURCE_DIR) + "/tests/data/serp")) {
+        if (!entry.path().string().ends_with(".html.gz")) continue;
+        MemoryPageFetcher fetcher(ReadSavedPage(entry.path()));
+        const std::string cleaned = CleanUpPage(FetchPageText(run, fetcher));
+        ASSERT_EQ(Counted(run, cleaned), reference::LiteralResultLinks(run, cleaned))
+            << entry.path();
+        ++pages;
+    }
+    EXPECT_GT(pages, 100);
+}
+
+TEST(PageVerdict, CountsTheLinksTheLiteralCountFindsOnGeneratedPages) {
+    std::mt19937 random(17);
+    const std::vector<std::string> pieces = {"href=",
+                                             "HREF=",
+                                             "hReF=",
+                                             "href",
+                                             "=",
+                                             "\"",
+                                             "'",
+                                             " ",
+                                             ">",
+                                             "http://",
+                                             "HTTPS://",
+                                             "://",
+                                             "%3a",
+                                             "%3A",
+                                             "%2f",
+                                             "%2F",
+                                             "%",
+                                             "/",
+                                             "a.b",
+                                             "A.B",
+                                             "www.Kestrel-Search.test",
+                                             "kestrel-search.test",
+                                             "x.co.uk",
+                                             "?q=",
+                                             "#",
+                                             "&",
+                                             ":80",
+                                             ".",
+                                             "Site.Example",
+                                             "site.example",
+                                             std::string("\0", 1)};
+    for (int round = 0; round < 4000; ++round) {
+        SearchRun run;
+        run.script = KestrelScript();
+        std::string page;
+        for (int i = 0, n = static_cast<int>(random() % 60); i < n; ++i)
+            page += pieces[random() % pieces.size()];
+        ASSERT_EQ(Counted(run, page), reference::LiteralResultLinks(run, page)) << page;
+    }
 }
 
 }  // namespace

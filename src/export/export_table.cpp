@@ -1,4 +1,4 @@
-#include "results/export_table.h"
+#include "export/export_table.h"
 
 namespace ks {
 

@@ -1,4 +1,4 @@
-#include "results/export_spec.h"
+#include "export/export_spec.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,12 +1,8 @@
-#include "results/export_writer.h"
+#include "export/export_writer.h"
 
-#include <QBuffer>
-
-#include "platform/durable_write.h"
-#include "platform/errors.h"
-#include "results/export_file_formats.h"
-#include "results/export_markup_formats.h"
-#include "results/export_text_formats.h"
+#include "export/export_file_formats.h"
+#include "export/export_markup_formats.h"
+#include "export/export_text_formats.h"
 
 namespace ks {
 
@@ -66,39 +62,6 @@ std::optional<std::string> RenderExportText(ExportFormat format,
             return RenderLdif(records, options);
         default:
             return std::nullopt;
-    }
-}
-
-void WriteExportFile(ExportFormat format, const std::vector<ExportRecord>& records,
-                     const ExportOptions& options, const std::string& path) {
-    if (const auto text = RenderExportText(format, records, options)) {
-        WriteFileAtomically(path, *text);
-        return;
-    }
-    switch (format) {
-        case ExportFormat::Excel:
-            ReplaceThroughTemporary(path, ".xlsx", [&](const std::string& temporary) {
-                WriteXlsx(records, options, temporary);
-            });
-            break;
-        case ExportFormat::Sqlite:
-            ReplaceThroughTemporary(path, ".sqlite", [&](const std::string& temporary) {
-                WriteSqliteDatabase(records, temporary);
-            });
-            break;
-        case ExportFormat::DBase:
-            ReplaceThroughTemporary(
-                path, ".dbf", [&](const std::string& temporary) { WriteDbf(records, temporary); });
-            break;
-        case ExportFormat::Pdf: {
-            QBuffer buffer;
-            buffer.open(QIODevice::WriteOnly);
-            WritePdf(records, options, buffer);
-            WriteFileAtomically(path, buffer.data().toStdString());
-            break;
-        }
-        default:
-            throw Error("Cannot Create " + path);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "results/print_settings.h"
+#include "export/print_settings.h"
 
 #include <QFileInfo>
 #include <QSettings>

@@ -1,4 +1,4 @@
-#include "results/print_layout.h"
+#include "export/print_layout.h"
 
 #include <QFontMetricsF>
 #include <QLocale>

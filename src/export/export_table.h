@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "export/export_record.h"
 #include "platform/sqlite_db.h"
-#include "results/export_record.h"
 
 namespace ks {
 

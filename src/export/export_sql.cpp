@@ -1,7 +1,7 @@
+#include "export/export_file_formats.h"
+#include "export/export_values.h"
 #include "platform/errors.h"
 #include "platform/sqlite_db.h"
-#include "results/export_file_formats.h"
-#include "results/export_values.h"
 
 namespace ks {
 namespace {

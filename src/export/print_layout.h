@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "results/print_settings.h"
+#include "export/print_settings.h"
 #include "results/result_grid.h"
 
 class QPainter;

@@ -1,4 +1,4 @@
-#include "results/export_options.h"
+#include "export/export_options.h"
 
 #include <QLocale>
 #include <cctype>

@@ -1,8 +1,8 @@
 #include <xlsxwriter.h>
 
+#include "export/export_file_formats.h"
+#include "export/export_values.h"
 #include "platform/errors.h"
-#include "results/export_file_formats.h"
-#include "results/export_values.h"
 
 namespace ks {
 namespace {

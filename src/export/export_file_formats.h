@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "results/export_options.h"
-#include "results/export_record.h"
+#include "export/export_options.h"
+#include "export/export_record.h"
 
 class QIODevice;
 

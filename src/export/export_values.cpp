@@ -1,4 +1,4 @@
-#include "results/export_values.h"
+#include "export/export_values.h"
 
 #include <QString>
 #include <cstdio>

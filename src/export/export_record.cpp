@@ -1,4 +1,4 @@
-#include "results/export_record.h"
+#include "export/export_record.h"
 
 #include <QLocale>
 #include <algorithm>

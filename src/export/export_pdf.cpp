@@ -2,9 +2,9 @@
 #include <QPdfWriter>
 #include <QTextDocument>
 
+#include "export/export_file_formats.h"
+#include "export/export_markup_formats.h"
 #include "platform/errors.h"
-#include "results/export_file_formats.h"
-#include "results/export_markup_formats.h"
 
 namespace ks {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "results/export_options.h"
-#include "results/export_record.h"
+#include "export/export_options.h"
+#include "export/export_record.h"
 
 namespace ks {
 
@@ -36,11 +36,6 @@ struct ExportFormatInfo {
 const std::vector<ExportFormatInfo>& ExportFormats();
 const ExportFormatInfo& FormatInfo(ExportFormat format);
 std::optional<ExportFormat> ExportFormatByKey(const std::string& key);
-
-// Writes `records` to `path` in `format`, whole or not at all (an old file stays when it
-// fails). Throws Error "Cannot Create <path>" or the system's or library's message.
-void WriteExportFile(ExportFormat format, const std::vector<ExportRecord>& records,
-                     const ExportOptions& options, const std::string& path);
 
 // The bytes of a format written as text (all but Excel, SQLite, PDF and dBase); nullopt for
 // the others.

@@ -1,8 +1,8 @@
-#include "results/export_markup_formats.h"
+#include "export/export_markup_formats.h"
 
 #include <QString>
 
-#include "results/export_values.h"
+#include "export/export_values.h"
 
 namespace ks {
 namespace {

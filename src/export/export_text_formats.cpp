@@ -1,8 +1,8 @@
-#include "results/export_text_formats.h"
+#include "export/export_text_formats.h"
 
 #include <QByteArray>
 
-#include "results/export_values.h"
+#include "export/export_values.h"
 
 namespace ks {
 namespace {
