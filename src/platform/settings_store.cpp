@@ -69,11 +69,12 @@ std::string SettingsStore::Describe(const std::string& key, const std::string& n
 
 void SettingsStore::Write(const std::string& key, const std::string& name,
                           const std::string& value) {
-    if (!m_ini.HasGroup(key)) throw SettingsError("Failed to set data for '" + name + "'");
-    IniFile updated = m_ini;
-    updated.SetValue(key, name, value);
-    updated.Save(m_file);
-    m_ini = std::move(updated);
+    // Only this value goes into the file as it stands now: what another process or a hand
+    // edit changed since this store was loaded is kept, and taken in here.
+    m_ini = IniFile::Update(m_file, [&](IniFile& ini) {
+        if (!ini.HasGroup(key)) throw SettingsError("Failed to set data for '" + name + "'");
+        ini.SetValue(key, name, value);
+    });
 }
 
 }  // namespace ks
