@@ -168,10 +168,13 @@ void Catalogue::ReadFields(int64_t rowid, ReadAll&& readAll) const {
     if (!row.Step()) return;
     auto read = [&](const std::string& field, FieldKind, auto& value) {
         for (int c = 0; c < row.ColumnCount(); ++c) {
-            if (row.ColumnName(c) == field) {
+            if (row.ColumnName(c) != field) continue;
+            try {
                 ColumnReader{row, c}(value);
-                return;
+            } catch (const ConversionError& e) {
+                throw RecordFieldError(field + " " + e.what());
             }
+            return;
         }
         throw CatalogueError("Field '" + field + "' not found");
     };

@@ -19,6 +19,13 @@ public:
     using Error::Error;
 };
 
+// One field of one record holds what its kind cannot (a number beyond 32 bits): the fault
+// is that engine's record, not the catalogue's. what() names the field and the value.
+class RecordFieldError : public CatalogueError {
+public:
+    using CatalogueError::CatalogueError;
+};
+
 inline constexpr const char* kCatalogueFileName = "SE3.DAT";
 // The country filter's first entry, which lists every engine.
 inline constexpr const char* kAllCountries = "All";
@@ -47,7 +54,9 @@ public:
 
     // Looks `name` up (a miss keeps the current record, whose fields are then loaded) and
     // reads the current record's script fields in load order, then its two memos as lines.
-    // A field missing from the table throws "Field '<name>' not found".
+    // A field missing from the table throws "Field '<name>' not found"; a number that does
+    // not fit its field throws RecordFieldError "<field> '<text>' is not a valid integer
+    // value".
     void LoadEngineScript(const std::string& name, EngineScript& script,
                           std::vector<std::string>& incPlanBLines,
                           std::vector<std::string>& startKeyPlanBLines);
