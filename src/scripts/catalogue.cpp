@@ -192,8 +192,7 @@ EngineRecord Catalogue::ReadRecord(int64_t rowid) const {
 
 EngineRecord Catalogue::CurrentRecord() const { return ReadRecord(m_currentRow); }
 
-void WriteCatalogue(const std::filesystem::path& file, const std::vector<EngineRecord>& records,
-                    const PageSignsByEngine& signs) {
+void CheckEngineRecords(const std::vector<EngineRecord>& records) {
     std::set<std::string> names;
     for (const EngineRecord& record : records) {
         if (record.script.Name.empty()) throw CatalogueError("An engine record has an empty Name");
@@ -201,6 +200,13 @@ void WriteCatalogue(const std::filesystem::path& file, const std::vector<EngineR
             throw CatalogueError("Two engine records are named '" + record.script.Name + "'");
         }
     }
+}
+
+void WriteCatalogue(const std::filesystem::path& file, const std::vector<EngineRecord>& records,
+                    const PageSignsByEngine& signs) {
+    CheckEngineRecords(records);
+    std::set<std::string> names;
+    for (const EngineRecord& record : records) names.insert(record.script.Name);
     for (const auto& [name, engineSigns] : signs)
         if (!names.count(name)) throw CatalogueError("Page signs for no engine: '" + name + "'");
     std::filesystem::path temp = file;

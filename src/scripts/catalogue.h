@@ -83,6 +83,10 @@ private:
 // Page signs by engine name, for the side table.
 using PageSignsByEngine = std::map<std::string, PageSigns>;
 
+// The rules every catalogue's records keep, whether built here or downloaded: each has a
+// Name, and no two the same. Throws CatalogueError naming the first record that breaks one.
+void CheckEngineRecords(const std::vector<EngineRecord>& records);
+
 // Writes `records` and the side table of their page signs as a new catalogue file,
 // replacing `file` only once it is complete. Throws CatalogueError on duplicate or empty
 // names, signs for an engine that has no record, or when the file cannot be written.
