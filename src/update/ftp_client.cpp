@@ -2,12 +2,12 @@
 
 #include <curl/curl.h>
 
-#include <cctype>
 #include <cstdio>
 #include <memory>
 
 #include "platform/transfer_buffers.h"
 #include "update/ftp_limits.h"
+#include "update/ftp_reply.h"
 
 namespace ks {
 namespace {
@@ -21,11 +21,6 @@ struct FileCloser {
 }  // namespace
 
 struct FtpClient::Impl {
-    struct Reply {
-        int code = 0;
-        std::string text;
-    };
-
     Impl(FtpConfig cfg, const std::atomic<bool>& cancelFlag);
     ~Impl() { Close(); }
 
@@ -56,8 +51,7 @@ struct FtpClient::Impl {
     // The command in flight: the text lines of the reply being read, the last complete
     // reply, the listing text, the download's file, name and byte count, and why a
     // callback ended it.
-    std::string replyText;
-    Reply lastReply;
+    FtpReplyReader replies;
     std::string listing;
     FILE* file = nullptr;
     std::string fileName;
@@ -140,8 +134,7 @@ void FtpClient::Impl::Perform(const std::string& url) {
     if (!easy) throw FtpError("Not connected.");
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     errorText[0] = '\0';
-    replyText.clear();
-    lastReply = {};
+    replies.Clear();
     received = 0;
     failure.clear();
     if (deadline.Bounded()) {
@@ -158,7 +151,7 @@ void FtpClient::Impl::Perform(const std::string& url) {
     if (!failure.empty()) throw FtpError(failure);
     if (result == CURLE_OPERATION_TIMEDOUT) throw FtpError(deadline.TimeoutText());
     // A negative reply speaks for itself; otherwise the connection failed or timed out.
-    if (lastReply.code >= 400) throw FtpError(lastReply.text);
+    if (replies.Last().code >= 400) throw FtpError(replies.Last().text);
     throw FtpError(errorText[0] ? errorText : curl_easy_strerror(result));
 }
 
@@ -187,21 +180,7 @@ void FtpClient::Impl::Receive(const std::string& url, const char* command,
 
 int FtpClient::Impl::OnDebug(CURL*, curl_infotype type, char* data, size_t size, void* self) {
     if (type != CURLINFO_HEADER_IN) return 0;
-    auto* impl = static_cast<Impl*>(self);
-    std::string line(data, size);
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    // "123-" opens a reply of several lines, "123 " ends a reply; the text follows.
-    const bool coded = line.size() >= 4 && std::isdigit(static_cast<unsigned char>(line[0])) &&
-                       std::isdigit(static_cast<unsigned char>(line[1])) &&
-                       std::isdigit(static_cast<unsigned char>(line[2])) &&
-                       (line[3] == ' ' || line[3] == '-');
-    std::string text = coded ? line.substr(4) : line;
-    if (!impl->replyText.empty() && !text.empty()) impl->replyText += ' ';
-    impl->replyText += text;
-    if (coded && line[3] == ' ') {
-        impl->lastReply = {std::stoi(line.substr(0, 3)), impl->replyText};
-        impl->replyText.clear();
-    }
+    static_cast<Impl*>(self)->replies.AddLine(std::string(data, size));
     return 0;
 }
 
@@ -281,7 +260,7 @@ int64_t FtpClient::Size(const std::string& name) {
     } catch (const FtpError&) {
         // A refused SIZE (no such file, or a server that gives no size in this type)
         // leaves the size unknown; a broken connection is a failure.
-        if (impl.cancel || impl.lastReply.code < 500) throw;
+        if (impl.cancel || impl.replies.Last().code < 500) throw;
         return -1;
     }
     curl_off_t size = -1;
