@@ -31,7 +31,10 @@ SettingsStore SettingsStore::OpenOrCreate(const std::filesystem::path& file,
             throw SettingsError("The default settings '" + defaultsFile.string() +
                                 "' are missing; cannot create '" + file.string() + "'");
         }
-        IniFile::Load(defaultsFile).Save(file);
+        // Two first starts at once: the later one keeps what the earlier one wrote.
+        IniFile::Update(file, [&](IniFile& ini) {
+            if (!std::filesystem::exists(file, ec)) ini = IniFile::Load(defaultsFile);
+        });
     }
     return SettingsStore(file);
 }
