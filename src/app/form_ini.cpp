@@ -30,8 +30,8 @@ void FormIni::SetHistory(const char* section, const QStringList& items) {
     const qsizetype first = std::max<qsizetype>(0, items.size() - kHistorySlots);
     for (int slot = 1; slot <= kHistorySlots; ++slot) {
         const qsizetype index = first + slot - 1;
-        m_ini.SetValue(section, Key("Item", slot),
-                       index < items.size() ? items[index].toStdString() : std::string());
+        Set(section, Key("Item", slot),
+            index < items.size() ? items[index].toStdString() : std::string());
     }
 }
 
@@ -54,7 +54,7 @@ QList<int> FormIni::ColumnWidths(int fallback) const {
 
 void FormIni::SetColumnWidths(const QList<int>& widths) {
     for (int column = 0; column < widths.size(); ++column)
-        m_ini.SetValue(kGridSection, Key("Col", column), IntegerToText(widths[column]));
+        Set(kGridSection, Key("Col", column), IntegerToText(widths[column]));
 }
 
 FormIni::Placement FormIni::WindowPlacement(const QRect& design) const {
@@ -78,15 +78,28 @@ FormIni::Placement FormIni::WindowPlacement(const QRect& design) const {
 
 void FormIni::SetWindowPlacement(const Placement& placement) {
     const QRect& r = placement.normal;
-    m_ini.SetValue(kPlacementSection, "Left", IntegerToText(r.left()));
-    m_ini.SetValue(kPlacementSection, "Top", IntegerToText(r.top()));
+    Set(kPlacementSection, "Left", IntegerToText(r.left()));
+    Set(kPlacementSection, "Top", IntegerToText(r.top()));
     // Right and bottom are the first pixel past the window, as the file always held them.
-    m_ini.SetValue(kPlacementSection, "Right", IntegerToText(r.left() + r.width()));
-    m_ini.SetValue(kPlacementSection, "Bottom", IntegerToText(r.top() + r.height()));
-    m_ini.SetValue(kPlacementSection, "Maximized", placement.maximized ? "1" : "0");
+    Set(kPlacementSection, "Right", IntegerToText(r.left() + r.width()));
+    Set(kPlacementSection, "Bottom", IntegerToText(r.top() + r.height()));
+    Set(kPlacementSection, "Maximized", placement.maximized ? "1" : "0");
 }
 
-void FormIni::Save() const { m_ini.Save(m_file); }
+void FormIni::Set(const std::string& section, const std::string& name, const std::string& value) {
+    m_ini.SetValue(section, name, value);
+    m_changes.push_back({section, name, value});
+}
+
+void FormIni::Save() {
+    // Only the values set here go into the file as it is now; a hand edit of another value
+    // made while the window was open survives.
+    m_ini = IniFile::Update(m_file, [&](IniFile& ini) {
+        for (const Change& change : m_changes)
+            ini.SetValue(change.section, change.name, change.value);
+    });
+    m_changes.clear();
+}
 
 QRect ClampToScreen(const QRect& rect, const QRect& screen) {
     QRect moved = rect;

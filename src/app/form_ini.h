@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QStringList>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/ini_file.h"
 
@@ -36,11 +38,21 @@ public:
     Placement WindowPlacement(const QRect& design) const;
     void SetWindowPlacement(const Placement& placement);
 
-    void Save() const;
+    // Writes the values set since the last Save into the file as it is on disk now, under
+    // its lock (IniFile::Update); every other value stays as the file has it.
+    void Save();
 
 private:
+    struct Change {
+        std::string section;
+        std::string name;
+        std::string value;
+    };
+    void Set(const std::string& section, const std::string& name, const std::string& value);
+
     std::filesystem::path m_file;
     IniFile m_ini;
+    std::vector<Change> m_changes;  // in the order they were set
 };
 
 // `rect` moved left, and up, by however far it reaches past the right, or bottom, edge of

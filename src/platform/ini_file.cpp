@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "errors.h"
+#include "file_lock.h"
 #include "value_text.h"
 
 namespace ks {
@@ -178,6 +179,15 @@ void IniFile::Save(const std::filesystem::path& file) const {
         ::unlink(temp.c_str());
         FailWrite(file, error);
     }
+}
+
+IniFile IniFile::Update(const std::filesystem::path& file,
+                        const std::function<void(IniFile&)>& change) {
+    FileLock lock(file);
+    IniFile ini = Load(file);
+    change(ini);
+    ini.Save(file);
+    return ini;
 }
 
 }  // namespace ks

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,14 @@ public:
     // exclusively, never through a planted link), readable by its owner only, and is
     // renamed over it, so a crash never leaves half a file.
     void Save(const std::filesystem::path& file) const;
+
+    // A read-modify-write of a file that other processes write too: under the file's
+    // FileLock, loads the file as it is on disk now, lets `change` edit it and saves it.
+    // Returns the file as saved. Whatever `change` does not touch stays as the other
+    // writers left it, so two processes changing different values at once keep both. An
+    // exception from `change` leaves the file as it was.
+    static IniFile Update(const std::filesystem::path& file,
+                          const std::function<void(IniFile&)>& change);
 
 private:
     enum class Kind { Other, Group, Value };

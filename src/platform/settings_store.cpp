@@ -31,7 +31,10 @@ SettingsStore SettingsStore::OpenOrCreate(const std::filesystem::path& file,
             throw SettingsError("The default settings '" + defaultsFile.string() +
                                 "' are missing; cannot create '" + file.string() + "'");
         }
-        IniFile::Load(defaultsFile).Save(file);
+        // Two first starts at once: the later one keeps what the earlier one wrote.
+        IniFile::Update(file, [&](IniFile& ini) {
+            if (!std::filesystem::exists(file, ec)) ini = IniFile::Load(defaultsFile);
+        });
     }
     return SettingsStore(file);
 }
@@ -69,11 +72,12 @@ std::string SettingsStore::Describe(const std::string& key, const std::string& n
 
 void SettingsStore::Write(const std::string& key, const std::string& name,
                           const std::string& value) {
-    if (!m_ini.HasGroup(key)) throw SettingsError("Failed to set data for '" + name + "'");
-    IniFile updated = m_ini;
-    updated.SetValue(key, name, value);
-    updated.Save(m_file);
-    m_ini = std::move(updated);
+    // Only this value goes into the file as it stands now: what another process or a hand
+    // edit changed since this store was loaded is kept, and taken in here.
+    m_ini = IniFile::Update(m_file, [&](IniFile& ini) {
+        if (!ini.HasGroup(key)) throw SettingsError("Failed to set data for '" + name + "'");
+        ini.SetValue(key, name, value);
+    });
 }
 
 }  // namespace ks

@@ -44,8 +44,10 @@ public:
     int32_t ReadInteger(const std::string& key, const std::string& name) const;
     // "<name> in [<key>] of <file>": how messages name a setting.
     std::string Describe(const std::string& key, const std::string& name) const;
-    // Writes through to the file at once. Throws SettingsError
-    // "Failed to set data for '<name>'" when the key is missing.
+    // Writes this one value into the file as it is on disk now, under the file's lock
+    // (IniFile::Update), and then holds that file: values others wrote since the load are
+    // kept there and read from here on. Throws SettingsError
+    // "Failed to set data for '<name>'" when the key is missing from the file.
     void Write(const std::string& key, const std::string& name, const std::string& value);
 
 private:

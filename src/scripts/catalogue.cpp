@@ -158,10 +158,13 @@ void Catalogue::ReadFields(int64_t rowid, ReadAll&& readAll) const {
     if (!row.Step()) return;
     auto read = [&](const std::string& field, FieldKind, auto& value) {
         for (int c = 0; c < row.ColumnCount(); ++c) {
-            if (row.ColumnName(c) == field) {
+            if (row.ColumnName(c) != field) continue;
+            try {
                 ColumnReader{row, c}(value);
-                return;
+            } catch (const ConversionError& e) {
+                throw RecordFieldError(field + " " + e.what());
             }
+            return;
         }
         throw CatalogueError("Field '" + field + "' not found");
     };
@@ -179,8 +182,7 @@ EngineRecord Catalogue::ReadRecord(int64_t rowid) const {
 
 EngineRecord Catalogue::CurrentRecord() const { return ReadRecord(m_currentRow); }
 
-void WriteCatalogue(const std::filesystem::path& file, const std::vector<EngineRecord>& records,
-                    const PageSignsByEngine& signs) {
+void CheckEngineRecords(const std::vector<EngineRecord>& records) {
     std::set<std::string> names;
     for (const EngineRecord& record : records) {
         if (record.script.Name.empty()) throw CatalogueError("An engine record has an empty Name");
@@ -188,6 +190,13 @@ void WriteCatalogue(const std::filesystem::path& file, const std::vector<EngineR
             throw CatalogueError("Two engine records are named '" + record.script.Name + "'");
         }
     }
+}
+
+void WriteCatalogue(const std::filesystem::path& file, const std::vector<EngineRecord>& records,
+                    const PageSignsByEngine& signs) {
+    CheckEngineRecords(records);
+    std::set<std::string> names;
+    for (const EngineRecord& record : records) names.insert(record.script.Name);
     for (const auto& [name, engineSigns] : signs)
         if (!names.count(name)) throw CatalogueError("Page signs for no engine: '" + name + "'");
     std::filesystem::path temp = file;

@@ -21,6 +21,13 @@ public:
     using SqliteError::SqliteError;
 };
 
+// One field of one record holds what its kind cannot (a number beyond 32 bits): the fault
+// is that engine's record, not the catalogue's. what() names the field and the value.
+class RecordFieldError : public CatalogueError {
+public:
+    using CatalogueError::CatalogueError;
+};
+
 inline constexpr const char* kCatalogueFileName = "SE3.DAT";
 // The country filter's first entry, which lists every engine.
 inline constexpr const char* kAllCountries = "All";
@@ -49,7 +56,9 @@ public:
 
     // Looks `name` up (a miss keeps the current record, whose fields are then loaded) and
     // reads the current record's script fields in load order, then its two memos as lines.
-    // A field missing from the table throws "Field '<name>' not found".
+    // A field missing from the table throws "Field '<name>' not found"; a number that does
+    // not fit its field throws RecordFieldError "<field> '<text>' is not a valid integer
+    // value".
     void LoadEngineScript(const std::string& name, EngineScript& script,
                           std::vector<std::string>& incPlanBLines,
                           std::vector<std::string>& startKeyPlanBLines);
@@ -75,6 +84,10 @@ private:
 
 // Page signs by engine name, for the side table.
 using PageSignsByEngine = std::map<std::string, PageSigns>;
+
+// The rules every catalogue's records keep, whether built here or downloaded: each has a
+// Name, and no two the same. Throws CatalogueError naming the first record that breaks one.
+void CheckEngineRecords(const std::vector<EngineRecord>& records);
 
 // Writes `records` and the side table of their page signs as a new catalogue file,
 // replacing `file` only once it is complete. Throws CatalogueError on duplicate or empty

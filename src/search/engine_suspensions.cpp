@@ -29,11 +29,9 @@ std::optional<std::time_t> EngineSuspensions::Until(const std::string& engine,
 
 void EngineSuspensions::Suspend(const std::string& engine, std::time_t now) {
     if (m_minutes <= 0) return;
-    IniFile ini = IniFile::Load(m_file);
-    ini.SetValue(kGroup, engine, std::to_string(static_cast<long long>(now) + m_minutes * 60LL));
-    std::error_code ec;
-    if (m_file.has_parent_path()) std::filesystem::create_directories(m_file.parent_path(), ec);
-    ini.Save(m_file);
+    // Runs at once share the file: each adds its engine to what the others wrote.
+    const std::string until = std::to_string(static_cast<long long>(now) + m_minutes * 60LL);
+    IniFile::Update(m_file, [&](IniFile& ini) { ini.SetValue(kGroup, engine, until); });
 }
 
 }  // namespace ks

@@ -24,8 +24,9 @@ public:
     int Minutes() const { return m_minutes; }
     // When the engine's suspension ends, if that is after `now`.
     std::optional<std::time_t> Until(const std::string& engine, std::time_t now) const;
-    // Suspends the engine from `now` for Minutes(). Throws SettingsError when the file
-    // cannot be written.
+    // Suspends the engine from `now` for Minutes(), merged under the file's lock into the
+    // suspensions other runs wrote meanwhile. Throws SettingsError when the file cannot be
+    // written.
     void Suspend(const std::string& engine, std::time_t now);
 
 private:

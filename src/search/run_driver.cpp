@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/value_text.h"
+#include "scripts/catalogue.h"
 #include "search/match.h"
 #include "search/page_chain.h"
 #include "search/query_builder.h"
@@ -50,6 +51,20 @@ public:
           m_observer(observer),
           m_stop(stop),
           m_caption(caption) {}
+
+    // Loads the engine's script. A record holding a number its field cannot take is this
+    // engine's script fault, reported like any other; false then, and the run goes on with
+    // the next engine.
+    bool LoadEngine() {
+        try {
+            m_run.Use(m_services.loadEngine(m_run.engineName));
+        } catch (const RecordFieldError& error) {
+            EndOnProblem(EngineProblem::Kind::ScriptFault, 1,
+                         "Script fault in '" + m_run.engineName + "': " + error.what());
+            return false;
+        }
+        return true;
+    }
 
     void PollPages() {
         while (m_run.inputs.depth >= m_run.nextRank) {
@@ -206,12 +221,14 @@ void RunSearch(const SearchInputs& inputs, RunServices& services, RunObserver& o
         observer.SetCaption(caption);
         observer.EngineStarted(name);
         if (!SkipSuspended(name, services, observer)) {
-            run.Use(services.loadEngine(name));
-            run.nextRank = 1;
-            run.pageNumber = 0;
-            run.connectedTerm =
-                TextReplaceAll(EncodeQueryTerm(inputs.term), " ", run.script.WordConnector);
-            EngineTurn(run, *client, services, observer, stop, caption).PollPages();
+            EngineTurn turn(run, *client, services, observer, stop, caption);
+            if (turn.LoadEngine()) {
+                run.nextRank = 1;
+                run.pageNumber = 0;
+                run.connectedTerm =
+                    TextReplaceAll(EncodeQueryTerm(inputs.term), " ", run.script.WordConnector);
+                turn.PollPages();
+            }
         }
         observer.SetProgress(100);
         observer.EngineEnded(name);

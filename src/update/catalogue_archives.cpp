@@ -50,16 +50,20 @@ private:
     bool m_placed = false;
 };
 
-// Reads the whole new catalogue the way the program will, so a damaged one is refused
-// while the old one still stands.
+// Reads the whole new catalogue the way the program will and holds its records to the
+// rules the build holds them to, so a damaged or empty one is refused while the old one
+// still stands.
 void CheckCatalogue(const std::filesystem::path& file) {
     try {
         Catalogue catalogue(file);
         catalogue.Countries();
+        std::vector<EngineRecord> records;
         for (const std::string& name : catalogue.EngineNames(kAllCountries)) {
             catalogue.Locate(name);
-            catalogue.CurrentRecord();
+            records.push_back(catalogue.CurrentRecord());
         }
+        if (records.empty()) throw CatalogueError("it holds no engines");
+        CheckEngineRecords(records);
     } catch (const std::exception& e) {
         throw Error(std::string("The downloaded catalogue is unusable: ") + e.what());
     }

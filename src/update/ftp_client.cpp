@@ -2,34 +2,17 @@
 
 #include <curl/curl.h>
 
-#include <cctype>
 #include <cstdio>
 #include <memory>
 
 #include "platform/transfer_buffers.h"
+#include "update/ftp_limits.h"
+#include "update/ftp_reply.h"
 
 namespace ks {
 namespace {
 
 constexpr const char* kAbortedReason = "Transfer aborted";
-
-// Percent-encodes every byte but the unreserved ones, "/" included: curl then takes the
-// decoded text as one path, so "/pub/ks" means that absolute directory and not "pub/ks"
-// below the login directory.
-std::string EncodePath(const std::string& path) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (unsigned char c : path) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            encoded += static_cast<char>(c);
-        } else {
-            encoded += '%';
-            encoded += kHex[c >> 4];
-            encoded += kHex[c & 15];
-        }
-    }
-    return encoded;
-}
 
 struct FileCloser {
     void operator()(FILE* file) const { std::fclose(file); }
@@ -38,11 +21,6 @@ struct FileCloser {
 }  // namespace
 
 struct FtpClient::Impl {
-    struct Reply {
-        int code = 0;
-        std::string text;
-    };
-
     Impl(FtpConfig cfg, const std::atomic<bool>& cancelFlag);
     ~Impl() { Close(); }
 
@@ -61,25 +39,32 @@ struct FtpClient::Impl {
     static int OnProgress(void* self, curl_off_t, curl_off_t received, curl_off_t, curl_off_t);
     static size_t OnDiscard(char*, size_t size, size_t count, void*) { return size * count; }
     static size_t OnData(char* data, size_t size, size_t count, void* self);
-    static size_t OnFileData(char* data, size_t size, size_t count, void* file);
+    static size_t OnFileData(char* data, size_t size, size_t count, void* self);
 
     FtpConfig config;
     const std::atomic<bool>& cancel;
+    FtpDeadline deadline;
     CURL* easy = nullptr;
     char errorText[CURL_ERROR_SIZE] = {};
     std::string dir;
 
     // The command in flight: the text lines of the reply being read, the last complete
-    // reply, the listing text and the download's byte count.
-    std::string replyText;
-    Reply lastReply;
+    // reply, the listing text, the download's file, name and byte count, and why a
+    // callback ended it.
+    FtpReplyReader replies;
     std::string listing;
+    FILE* file = nullptr;
+    std::string fileName;
+    int64_t fileBytes = 0;
     ReceiveObserver onReceived;
     curl_off_t received = 0;
+    std::string failure;
 };
 
 FtpClient::Impl::Impl(FtpConfig cfg, const std::atomic<bool>& cancelFlag)
-    : config(std::move(cfg)), cancel(cancelFlag) {
+    : config(std::move(cfg)),
+      cancel(cancelFlag),
+      deadline(config.deadlineMs, config.readTimeoutMs) {
     easy = curl_easy_init();
     if (!easy) throw FtpError("The FTP client could not be created");
 
@@ -134,21 +119,39 @@ std::string FtpClient::Impl::Url(const std::string& name) const {
     if (host.find(':') != std::string::npos && host.front() != '[') host = "[" + host + "]";
     std::string path = dir;
     if (!path.empty() && path.back() != '/') path += '/';
-    return "ftp://" + host + ":" + std::to_string(config.port) + "/" + EncodePath(path + name);
+    // Every byte but the unreserved ones is encoded, "/" included: curl then takes the
+    // decoded text as one path, so "/pub/ks" means that absolute directory and not
+    // "pub/ks" below the login directory.
+    const std::string plain = path + name;
+    char* encoded = curl_easy_escape(easy, plain.data(), static_cast<int>(plain.size()));
+    if (!encoded) throw FtpError("Out of memory");
+    std::string url = "ftp://" + host + ":" + std::to_string(config.port) + "/" + encoded;
+    curl_free(encoded);
+    return url;
 }
 
 void FtpClient::Impl::Perform(const std::string& url) {
     if (!easy) throw FtpError("Not connected.");
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     errorText[0] = '\0';
-    replyText.clear();
-    lastReply = {};
+    replies.Clear();
     received = 0;
+    failure.clear();
+    if (deadline.Bounded()) {
+        const int64_t left = deadline.LeftMs();
+        if (left <= 0) throw FtpError(deadline.TimeoutText());
+        // The progress callback (at least once a second) ends the command at the deadline;
+        // curl's own limit, a second later, only backs it up, so that when it fires the
+        // deadline has surely passed and the message names it.
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(left + 1000));
+    }
     const CURLcode result = curl_easy_perform(easy);
     if (result == CURLE_OK) return;
     if (cancel) throw FtpError(kAbortedReason);
+    if (!failure.empty()) throw FtpError(failure);
+    if (result == CURLE_OPERATION_TIMEDOUT) throw FtpError(deadline.TimeoutText());
     // A negative reply speaks for itself; otherwise the connection failed or timed out.
-    if (lastReply.code >= 400) throw FtpError(lastReply.text);
+    if (replies.Last().code >= 400) throw FtpError(replies.Last().text);
     throw FtpError(errorText[0] ? errorText : curl_easy_strerror(result));
 }
 
@@ -177,21 +180,7 @@ void FtpClient::Impl::Receive(const std::string& url, const char* command,
 
 int FtpClient::Impl::OnDebug(CURL*, curl_infotype type, char* data, size_t size, void* self) {
     if (type != CURLINFO_HEADER_IN) return 0;
-    auto* impl = static_cast<Impl*>(self);
-    std::string line(data, size);
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    // "123-" opens a reply of several lines, "123 " ends a reply; the text follows.
-    const bool coded = line.size() >= 4 && std::isdigit(static_cast<unsigned char>(line[0])) &&
-                       std::isdigit(static_cast<unsigned char>(line[1])) &&
-                       std::isdigit(static_cast<unsigned char>(line[2])) &&
-                       (line[3] == ' ' || line[3] == '-');
-    std::string text = coded ? line.substr(4) : line;
-    if (!impl->replyText.empty() && !text.empty()) impl->replyText += ' ';
-    impl->replyText += text;
-    if (coded && line[3] == ' ') {
-        impl->lastReply = {std::stoi(line.substr(0, 3)), impl->replyText};
-        impl->replyText.clear();
-    }
+    static_cast<Impl*>(self)->replies.AddLine(std::string(data, size));
     return 0;
 }
 
@@ -199,6 +188,10 @@ int FtpClient::Impl::OnProgress(void* self, curl_off_t, curl_off_t received, cur
                                 curl_off_t) {
     auto* impl = static_cast<Impl*>(self);
     if (impl->cancel) return 1;
+    if (impl->deadline.Passed()) {
+        impl->failure = impl->deadline.TimeoutText();
+        return 1;
+    }
     if (impl->onReceived && received != impl->received) {
         impl->received = received;
         impl->onReceived(received);
@@ -207,12 +200,27 @@ int FtpClient::Impl::OnProgress(void* self, curl_off_t, curl_off_t received, cur
 }
 
 size_t FtpClient::Impl::OnData(char* data, size_t size, size_t count, void* self) {
-    static_cast<Impl*>(self)->listing.append(data, size * count);
+    auto* impl = static_cast<Impl*>(self);
+    if (impl->listing.size() + size * count > kMaxListingBytes) {
+        impl->failure =
+            "The server's listing is longer than " + std::to_string(kMaxListingBytes) + " bytes";
+        return 0;
+    }
+    impl->listing.append(data, size * count);
     return size * count;
 }
 
-size_t FtpClient::Impl::OnFileData(char* data, size_t size, size_t count, void* file) {
-    return std::fwrite(data, size, count, static_cast<FILE*>(file)) * size;
+size_t FtpClient::Impl::OnFileData(char* data, size_t size, size_t count, void* self) {
+    auto* impl = static_cast<Impl*>(self);
+    const int64_t max = impl->config.maxDownloadBytes;
+    // Checked as the bytes come: a server may give no size, or a false one.
+    if (max > 0 && impl->fileBytes + static_cast<int64_t>(size * count) > max) {
+        impl->failure = impl->fileName + " is larger than " + std::to_string(max) +
+                        " bytes (FTPMaxDownloadSize)";
+        return 0;
+    }
+    impl->fileBytes += static_cast<int64_t>(size * count);
+    return std::fwrite(data, size, count, impl->file) * size;
 }
 
 FtpClient::FtpClient(FtpConfig config, const std::atomic<bool>& cancel)
@@ -252,7 +260,7 @@ int64_t FtpClient::Size(const std::string& name) {
     } catch (const FtpError&) {
         // A refused SIZE (no such file, or a server that gives no size in this type)
         // leaves the size unknown; a broken connection is a failure.
-        if (impl.cancel || impl.lastReply.code < 500) throw;
+        if (impl.cancel || impl.replies.Last().code < 500) throw;
         return -1;
     }
     curl_off_t size = -1;
@@ -269,17 +277,7 @@ std::vector<std::string> FtpClient::List(const std::string& name,
     curl_easy_setopt(impl.easy, CURLOPT_WRITEDATA, &impl);
     impl.Receive(impl.Url(""), command.c_str(), onReceived);
 
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < impl.listing.size()) {
-        size_t end = impl.listing.find('\n', start);
-        if (end == std::string::npos) end = impl.listing.size();
-        std::string line = impl.listing.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
-        start = end + 1;
-    }
-    return lines;
+    return SplitListing(impl.listing);
 }
 
 void FtpClient::Retrieve(const std::string& name, const std::filesystem::path& file,
@@ -287,11 +285,24 @@ void FtpClient::Retrieve(const std::string& name, const std::filesystem::path& f
     Impl& impl = *m_impl;
     std::unique_ptr<FILE, FileCloser> out(std::fopen(file.c_str(), "wb"));
     if (!out) throw FtpError("Cannot create file \"" + file.string() + "\"");
+    impl.file = out.get();
+    impl.fileName = name;
+    impl.fileBytes = 0;
     curl_easy_setopt(impl.easy, CURLOPT_WRITEFUNCTION, &Impl::OnFileData);
-    curl_easy_setopt(impl.easy, CURLOPT_WRITEDATA, out.get());
-    impl.Receive(impl.Url(name), nullptr, onReceived);
-    if (std::fclose(out.release()) != 0)
-        throw FtpError("Cannot write file \"" + file.string() + "\"");
+    curl_easy_setopt(impl.easy, CURLOPT_WRITEDATA, &impl);
+    try {
+        impl.Receive(impl.Url(name), nullptr, onReceived);
+        impl.file = nullptr;
+        if (std::fclose(out.release()) != 0)
+            throw FtpError("Cannot write file \"" + file.string() + "\"");
+    } catch (...) {
+        // Half an archive is of no use to anyone, and may be most of a disk.
+        impl.file = nullptr;
+        out.reset();
+        std::error_code ec;
+        std::filesystem::remove(file, ec);
+        throw;
+    }
 }
 
 bool FtpClient::Connected() const {

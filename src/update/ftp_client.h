@@ -28,6 +28,12 @@ struct FtpConfig {
     int32_t sendBufferSize = 0;
     bool asciiType = false;     // representation type A, else I
     int32_t readTimeoutMs = 0;  // also the connect time-out; 0 or less: none
+    // The most bytes one download may bring, whatever the server says its size is; 0 or
+    // less: no bound.
+    int64_t maxDownloadBytes = 0;
+    // The whole session, counted from the client's construction, however slowly the
+    // server drips; 0 or less: no bound.
+    int32_t deadlineMs = 0;
 };
 
 // One FTP session on libcurl: a single control connection from Connect to Disconnect, and
@@ -35,7 +41,9 @@ struct FtpConfig {
 // always goes direct, never through a proxy.
 class FtpClient {
 public:
-    // `cancel` ends the command in flight (and any later one) with "Transfer aborted".
+    // `cancel` ends the command in flight (and any later one) with "Transfer aborted". A
+    // stalled transfer, or a session past its deadline, ends with a message saying it
+    // timed out.
     FtpClient(FtpConfig config, const std::atomic<bool>& cancel);
     ~FtpClient();
     FtpClient(const FtpClient&) = delete;
@@ -51,8 +59,10 @@ public:
     using ReceiveObserver = std::function<void(int64_t received)>;
 
     // LIST `name`: the lines of the detailed listing exactly as the server sent them.
+    // Throws FtpError when the reply breaks the bounds of SplitListing.
     std::vector<std::string> List(const std::string& name, const ReceiveObserver& onReceived);
-    // RETR `name` into `file`, replacing it.
+    // RETR `name` into `file`, replacing it. Throws FtpError when more than
+    // maxDownloadBytes arrive; on any failure, a cancel included, `file` is removed.
     void Retrieve(const std::string& name, const std::filesystem::path& file,
                   const ReceiveObserver& onReceived);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/settings_store.h"
+#include "platform/value_text.h"
 #include "scripts/catalogue.h"
 #include "update/catalogue_archives.h"
 #include "update/ftp_client.h"
@@ -16,12 +17,12 @@ namespace {
 
 const std::string kListedArchive = kCatalogueArchives[0].archive;
 
-// The entries of a detailed listing: its non-blank lines, less the block count ("total 8")
-// that Unix servers put first.
+// The entries of a detailed listing: its non-blank lines, trimmed (the settings file keeps
+// no blanks at a value's ends, so an untrimmed line would never compare equal again), less
+// the block count ("total 8") that Unix servers put first.
 std::vector<std::string> ListingEntries(std::vector<std::string> lines) {
-    std::erase_if(lines, [](const std::string& line) {
-        return line.find_first_not_of(" \t") == std::string::npos;
-    });
+    for (std::string& line : lines) line = TrimBlanks(line);
+    std::erase_if(lines, [](const std::string& line) { return line.empty(); });
     if (!lines.empty()) {
         std::string head = lines.front().substr(0, 6);
         for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

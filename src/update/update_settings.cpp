@@ -19,6 +19,13 @@ UpdateSettings ReadUpdateSettings(const SettingsStore& settings) {
     update.ftp.readTimeoutMs = integer("FTPReadTimeout");
     update.hostPath = text("FTPHostPath");
     update.lastListing = text("FTPLastSE3");
+    // Bounds that a settings file from before they existed does not hold: missing or
+    // empty gives the default, anything else must be a whole number.
+    auto bound = [&](const char* name, int32_t fallback) {
+        return text(name).empty() ? fallback : integer(name);
+    };
+    update.ftp.maxDownloadBytes = bound("FTPMaxDownloadSize", kDefaultMaxDownloadSize);
+    update.ftp.deadlineMs = bound("FTPUpdateTimeout", kDefaultUpdateTimeoutMs);
 
     // The update reads the proxy values too, but always connects directly: only a
     // ProxyPort that is no number has an effect, and that stops the run here like the

@@ -29,6 +29,14 @@ FtpServer::FtpServer(const std::filesystem::path& root, const FtpServerOptions& 
         args.insert(args.end(), {"--stop-on", options.stopOn, "--stop-after",
                                  std::to_string(options.stopAfter)});
     }
+    if (options.noSize) args.push_back("--no-size");
+    if (!options.flood.empty()) args.insert(args.end(), {"--flood", options.flood});
+    if (options.floodList) args.push_back("--flood-list");
+    if (!options.drip.empty()) args.insert(args.end(), {"--drip", options.drip});
+    if (options.dripSeconds >= 0)
+        args.insert(args.end(), {"--drip-seconds", std::to_string(options.dripSeconds)});
+    // "=" keeps a suffix that starts with a blank or a dash one argument.
+    if (!options.listSuffix.empty()) args.push_back("--list-suffix=" + options.listSuffix);
     WriteFile(m_dir / "commands.log", "");
 
     int pipeFds[2];

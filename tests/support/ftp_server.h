@@ -16,6 +16,12 @@ struct FtpServerOptions {
     bool emptyListForMissing = false;  // LIST of a missing name: empty, not an error
     std::string stopOn;                // a file whose download ends the server ...
     long stopAfter = -1;               // ... once this many bytes of it have gone out
+    bool noSize = false;               // SIZE is not implemented (502)
+    std::string flood;                 // a file whose download never ends
+    bool floodList = false;            // LIST replies never end
+    std::string drip;                  // a file that goes out a byte every 0.25 s ...
+    double dripSeconds = -1;           // ... for this long (default 20 s), then stalls
+    std::string listSuffix;            // text added to the end of every listing line
 };
 
 // A real FTP server (pyftpdlib, by /usr/bin/python3) on 127.0.0.1 and a free port, serving

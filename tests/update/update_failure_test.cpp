@@ -1,31 +1,20 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <sqlite3.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 
 #include "platform/errors.h"
+#include "scripts/catalogue.h"
 #include "update/update_fixture.h"
 
 namespace ks::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kOldLine = "-rw-r--r-- 1 ftp ftp 1 Jan 01 2020 SE3DAT.ZIP";
-
-bool Logged(const UpdateRecord& run, const std::string& line) {
-    return std::find(run.log.begin(), run.log.end(), line) != run.log.end();
-}
-
-// The one "Connect FAILED " line of a run, or "".
-std::string FailureLine(const UpdateRecord& run) {
-    for (const std::string& line : run.log)
-        if (line.rfind("Connect FAILED ", 0) == 0) return line;
-    return "";
-}
 
 TEST_F(UpdateTest, WrongPasswordLogsTheServersReplyAndNoDisconnect) {
     StartServer();
@@ -90,9 +79,9 @@ TEST_F(UpdateTest, ServerStoppingInTheMiddleOfADownloadKeepsTheOldCatalogue) {
         SetNetwork("FTPLastSE3", kOldLine);
         const UpdateRecord run = Run();
         EXPECT_EQ(run.outcome, UpdateOutcome::Failed);
-        EXPECT_FALSE(FailureLine(run).empty()) << testing::PrintToString(run.log);
-        EXPECT_FALSE(Logged(run, "Decompressing new data"));
-        EXPECT_FALSE(Logged(run, "Disconnecting"));
+        EXPECT_FALSE(run.FailureLine().empty()) << testing::PrintToString(run.log);
+        EXPECT_FALSE(run.Logged("Decompressing new data"));
+        EXPECT_FALSE(run.Logged("Disconnecting"));
         EXPECT_EQ(run.log.back(), "Done");
         ExpectOldCatalogueIntact();
         EXPECT_EQ(Network("FTPLastSE3"), kOldLine);
@@ -100,6 +89,8 @@ TEST_F(UpdateTest, ServerStoppingInTheMiddleOfADownloadKeepsTheOldCatalogue) {
 }
 
 TEST_F(UpdateTest, DamagedArchivesNeverReplaceTheWorkingCatalogue) {
+    // Above the largest archive below, so that each damage is met by the extraction.
+    SetNetwork("FTPMaxDownloadSize", "100000000");
     const std::string newDat = ReadFile(m_newCatalogue / "SE3.DAT");
     struct Case {
         const char* name;
@@ -139,6 +130,25 @@ TEST_F(UpdateTest, DamagedArchivesNeverReplaceTheWorkingCatalogue) {
              WriteFile(m_published / "SE3IDX.ZIP", zip);
          },
          "Cannot read SE3.IDX in SE3IDX.ZIP"},
+        {"a catalogue of no engines",
+         [&] {
+             WriteCatalogue(m_dir / "empty" / "SE3.DAT", {});
+             WriteZip(m_published / "SE3DAT.ZIP",
+                      {{"SE3.DAT", ReadFile(m_dir / "empty" / "SE3.DAT")}});
+         },
+         "The downloaded catalogue is unusable: it holds no engines"},
+        {"two engines of one name, which the build refuses",
+         [&] {
+             const fs::path twins = m_dir / "twins.dat";
+             WriteFile(twins, newDat);
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open(twins.c_str(), &db), SQLITE_OK);
+             EXPECT_EQ(sqlite3_exec(db, "UPDATE SE3 SET Name = 'Heron'", nullptr, nullptr, nullptr),
+                       SQLITE_OK);
+             sqlite3_close(db);
+             WriteZip(m_published / "SE3DAT.ZIP", {{"SE3.DAT", ReadFile(twins)}});
+         },
+         "The downloaded catalogue is unusable: Two engine records are named 'Heron'"},
         {"member larger than a catalogue can be",
          [&] {
              WriteZip(m_published / "SE3BLB.ZIP",
@@ -176,10 +186,11 @@ TEST_F(UpdateTest, CancelEndsTheRunAndKeepsTheOldCatalogue) {
         if (line == "Getting SE3 Index") m_cancel = true;
     });
     EXPECT_EQ(run.outcome, UpdateOutcome::Failed);
-    EXPECT_TRUE(Logged(run, "Connect FAILED Transfer aborted")) << testing::PrintToString(run.log);
-    EXPECT_FALSE(Logged(run, "Getting SE3 Memos"));
+    EXPECT_TRUE(run.Logged("Connect FAILED Transfer aborted")) << testing::PrintToString(run.log);
+    EXPECT_FALSE(run.Logged("Getting SE3 Memos"));
     EXPECT_EQ(run.log.back(), "Done");
     ExpectOldCatalogueIntact();
+    EXPECT_FALSE(fs::exists(m_data / "SE3IDX.ZIP")) << "the stopped download stayed";
     EXPECT_EQ(Network("FTPLastSE3"), "");
 }
 

@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/app_paths.h"
@@ -23,6 +24,16 @@ const std::vector<std::string> kCurrentLog = {"Wait...",
                                               "Scripts current",
                                               "Disconnecting",
                                               "Done"};
+
+bool UpdateRecord::Logged(const std::string& line) const {
+    return std::find(log.begin(), log.end(), line) != log.end();
+}
+
+std::string UpdateRecord::FailureLine() const {
+    for (const std::string& line : log)
+        if (line.rfind("Connect FAILED ", 0) == 0) return line;
+    return "";
+}
 
 namespace {
 

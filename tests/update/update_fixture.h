@@ -17,6 +17,9 @@
 
 namespace ks::test {
 
+// A listing line that no server sends: FTPLastSE3 of an installed older catalogue.
+inline constexpr const char* kOldLine = "-rw-r--r-- 1 ftp ftp 1 Jan 01 2020 SE3DAT.ZIP";
+
 // The log of a run that downloads and installs, and of one that finds nothing new.
 extern const std::vector<std::string> kReplacedLog;
 extern const std::vector<std::string> kCurrentLog;
@@ -25,6 +28,10 @@ struct UpdateRecord {
     UpdateOutcome outcome = UpdateOutcome::Failed;
     std::vector<std::string> log;
     std::vector<int> progress;
+
+    bool Logged(const std::string& line) const;
+    // The one "Connect FAILED " line of the run, or "".
+    std::string FailureLine() const;
 };
 
 // A data folder holding the shipped catalogue (the "old" one), a server folder publishing
