@@ -3,7 +3,7 @@
 
 #include "cli/cli_text.h"
 #include "cli/commands.h"
-#include "results/export_values.h"
+#include "platform/text_escapes.h"
 #include "search/match.h"
 #include "search/saved_page.h"
 

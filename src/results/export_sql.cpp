@@ -1,6 +1,7 @@
 #include <sqlite3.h>
 
 #include "platform/errors.h"
+#include "platform/text_escapes.h"
 #include "results/export_file_formats.h"
 #include "results/export_values.h"
 #include "scripts/sqlite_statement.h"
@@ -19,9 +20,19 @@ std::string ColumnList() {
     return list;
 }
 
+// A string literal of valid UTF-8. A NUL byte would end the statement for a reader that
+// takes C strings, so it is spelled as char(0) joined to the text around it.
 std::string SqlLiteral(const std::string& text) {
     std::string out = "'";
-    for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
+    for (char c : ValidUtf8(text)) {
+        if (c == '\'') {
+            out += "''";
+        } else if (c == '\0') {
+            out += "' || char(0) || '";
+        } else {
+            out += c;
+        }
+    }
     return out + "'";
 }
 
@@ -66,7 +77,7 @@ void WriteSqliteDatabase(const std::vector<ExportRecord>& records, const std::st
                     insert.Bind(index, int64_t{column.field == ExportField::Rank ? record.Rank
                                                                                  : record.Page});
                 } else {
-                    insert.Bind(index, PlainValue(record, column));
+                    insert.Bind(index, ValidUtf8(PlainValue(record, column)));
                 }
             }
             insert.Step();

@@ -6,30 +6,13 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/text_escapes.h"
 #include "platform/transfer_buffers.h"
 
 namespace ks {
 namespace {
 
 constexpr const char* kAbortedReason = "Transfer aborted";
-
-// Percent-encodes every byte but the unreserved ones, "/" included: curl then takes the
-// decoded text as one path, so "/pub/ks" means that absolute directory and not "pub/ks"
-// below the login directory.
-std::string EncodePath(const std::string& path) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (unsigned char c : path) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            encoded += static_cast<char>(c);
-        } else {
-            encoded += '%';
-            encoded += kHex[c >> 4];
-            encoded += kHex[c & 15];
-        }
-    }
-    return encoded;
-}
 
 struct FileCloser {
     void operator()(FILE* file) const { std::fclose(file); }
@@ -134,7 +117,11 @@ std::string FtpClient::Impl::Url(const std::string& name) const {
     if (host.find(':') != std::string::npos && host.front() != '[') host = "[" + host + "]";
     std::string path = dir;
     if (!path.empty() && path.back() != '/') path += '/';
-    return "ftp://" + host + ":" + std::to_string(config.port) + "/" + EncodePath(path + name);
+    // Every byte but the unreserved ones encoded, "/" included: curl then takes the decoded
+    // text as one path, so "/pub/ks" means that absolute directory and not "pub/ks" below
+    // the login directory.
+    return "ftp://" + host + ":" + std::to_string(config.port) + "/" +
+           PercentEncoded(path + name);
 }
 
 void FtpClient::Impl::Perform(const std::string& url) {
