@@ -53,8 +53,8 @@ std::string RenderDelimited(const std::vector<ExportRecord>& records,
     }
     for (const ExportRecord& record : records) {
         for (size_t i = 0; i < ExportColumns().size(); ++i)
-            out += (i ? sep : "") +
-                   CsvField(FormattedValue(record, ExportColumns()[i], options), sep);
+            out +=
+                (i ? sep : "") + CsvField(FormattedValue(record, ExportColumns()[i], options), sep);
         out += options.recordSeparator;
     }
     return out;

@@ -66,7 +66,8 @@ void WriteXlsx(const std::vector<ExportRecord>& records, const ExportOptions& op
     format_set_align(date, LXW_ALIGN_LEFT);
 
     // The library takes the texts as char* but only reads them.
-    std::string documentTitle = "Kestrel Scout Export", generator = XmlCharacters(options.generator);
+    std::string documentTitle = "Kestrel Scout Export",
+                generator = XmlCharacters(options.generator);
     lxw_doc_properties properties{};
     properties.title = documentTitle.data();
     properties.comments = generator.data();

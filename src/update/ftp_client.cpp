@@ -120,8 +120,7 @@ std::string FtpClient::Impl::Url(const std::string& name) const {
     // Every byte but the unreserved ones encoded, "/" included: curl then takes the decoded
     // text as one path, so "/pub/ks" means that absolute directory and not "pub/ks" below
     // the login directory.
-    return "ftp://" + host + ":" + std::to_string(config.port) + "/" +
-           PercentEncoded(path + name);
+    return "ftp://" + host + ":" + std::to_string(config.port) + "/" + PercentEncoded(path + name);
 }
 
 void FtpClient::Impl::Perform(const std::string& url) {

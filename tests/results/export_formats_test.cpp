@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 
 #include "platform/errors.h"
+#include "platform/text_escapes.h"
 #include "results/atomic_file.h"
 #include "results/export_values.h"
 #include "results/export_writer.h"
@@ -87,6 +88,60 @@ TEST(ExportFormats, RealReadersSeeTheSameTable) {
         WriteExportFile(c.format, Records(), IsoDates(), file);
         EXPECT_EQ(ReadBack(c.reader, file, "'"), ExpectedTable(true, c.fieldNames))
             << FormatInfo(c.format).key;
+    }
+}
+
+// Cells a results file or a server can hand an export: characters XML forbids, a NUL,
+// controls, bytes that are not UTF-8, a text longer than a spreadsheet cell, formulas.
+std::vector<ExportRecord> HostileRecords() {
+    using namespace std::string_literals;
+    return {
+        {QDate(2024, 4, 3), 1, 1, "=HYPERLINK(\"http://evil.test\",\"x\")",
+         "U+FFFF:\uFFFF U+FFFE:\uFFFE", "NUL:\0:end"s},
+        {QDate(2024, 4, 3), 2, 1, "+1", "-2", "@SUM(A1)"},
+        {QDate(2024, 4, 3), 3, 1, std::string(40000, 'x'), "bad \xFF\xC0 bytes",
+         "controls \x01\x1b\x7f"},
+        {QDate(2024, 4, 3), 4, 1, "\ttab first", "\u00dc-Suche \U0001F985", ""},
+    };
+}
+
+// What a strict reader of each kind must find in a hostile cell.
+std::string SeenBy(const std::string& reader, const std::string& cell) {
+    if (reader == "text") {
+        const bool formula =
+            !cell.empty() && std::string("=+-@\t").find(cell[0]) != std::string::npos;
+        return (formula ? "'" : "") + ValidUtf8(cell);
+    }
+    if (reader == "xml" || reader == "html") return XmlCharacters(cell);
+    if (reader == "xlsx") {
+        const std::string text = XmlCharacters(cell);
+        return text.size() > 32767 ? text.substr(0, 32764) + "[\u2026]" : text;
+    }
+    return ValidUtf8(cell);  // json, sql, sqlite
+}
+
+TEST(ExportFormats, HostileCellsGiveFilesThatStrictReadersOpen) {
+    TempDir dir;
+    const std::vector<ExportRecord> records = HostileRecords();
+    const std::pair<ExportFormat, std::string> cases[] = {
+        {ExportFormat::Text, "text"},  {ExportFormat::Html, "html"},
+        {ExportFormat::Xml, "xml"},    {ExportFormat::Json, "json"},
+        {ExportFormat::Sql, "sql"},    {ExportFormat::Sqlite, "sqlite"},
+        {ExportFormat::Excel, "xlsx"},
+    };
+    for (const auto& [format, reader] : cases) {
+        const std::string file =
+            (dir / ("hostile." + std::string(FormatInfo(format).extension))).string();
+        WriteExportFile(format, records, IsoDates(), file);
+        const auto table = ReadBack(reader, file, "'");
+        ASSERT_EQ(table.size(), records.size() + 1) << reader;
+        for (size_t r = 0; r < records.size(); ++r) {
+            const ExportRecord& record = records[r];
+            for (size_t c = 3; c < ExportColumns().size(); ++c)
+                EXPECT_EQ(table[r + 1][c],
+                          SeenBy(reader, TextField(record, ExportColumns()[c].field)))
+                    << reader << " row " << r << " column " << c;
+        }
     }
 }
 

@@ -79,7 +79,9 @@ TEST(ResultsFile, LineBreaksStayInTheirCellLine) {
     const std::string path = (dir / "breaks.ks").string();
     SaveResultsFile(grid, path);
     const std::string text = ReadFile(path);
-    EXPECT_NE(text.find("2,1,tab\x10tand\t\bbreak, BS\x10" "b DLE\x10p end\r\n"), std::string::npos);
+    EXPECT_NE(text.find("2,1,tab\x10tand\t\bbreak, BS\x10"
+                        "b DLE\x10p end\r\n"),
+              std::string::npos);
     EXPECT_NE(text.find("3,1,first, line\t\bsecond line\r\n"), std::string::npos);
     EXPECT_NE(text.find("4,1,lf only\b0,1,injected\r\n"), std::string::npos);
     EXPECT_NE(text.find("5,1,cr only\x10rrest\r\n"), std::string::npos);
