@@ -32,6 +32,17 @@ TEST(Cli, ListsShippedEnginesAndCountries) {
     EXPECT_EQ(uk.out, "Mojeek\n");
     auto countries = RunProcess(KS_CLI, {"countries", "--catalogue", kShipped});
     EXPECT_NE(countries.out.find("United Kingdom\n"), std::string::npos);
+    // Names in any letter case; an unknown one is bad usage naming the nearest.
+    auto anyCase =
+        RunProcess(KS_CLI, {"engines", "--country", "united KINGDOM", "--catalogue", kShipped});
+    EXPECT_EQ(anyCase.out, "Mojeek\n");
+    auto narnia = RunProcess(KS_CLI, {"engines", "--country", "Narnia", "--catalogue", kShipped});
+    EXPECT_EQ(narnia.exitCode, 2);
+    EXPECT_EQ(narnia.out, "");
+    EXPECT_EQ(
+        narnia.err.rfind("kestrel-scout-cli: the catalogue has no country 'Narnia'; nearest: ", 0),
+        0u)
+        << narnia.err;
 }
 
 TEST(Cli, FirstStartCreatesSettingsAndInstallsTheCatalogue) {
@@ -66,10 +77,17 @@ TEST(Cli, BadCatalogueOrUsageGivesOneClearLine) {
         auto result = RunProcess(KS_CLI, c.args);
         EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
-        if (c.exitCode == 1) {
-            EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
-        }
+        // One line, or for bad usage that line and where to read more.
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), c.exitCode == 2 ? 2 : 1)
+            << result.err;
+        EXPECT_EQ(result.err.find("Usage:"), std::string::npos) << result.err;
     }
+    const auto colour = RunProcess(KS_CLI, {"engines", "--colour", "red"});
+    EXPECT_EQ(
+        colour.err,
+        "kestrel-scout-cli: unknown option --colour\nTry 'kestrel-scout-cli engines --help'.\n");
+    EXPECT_EQ(RunProcess(KS_CLI, {"fly"}).err,
+              "kestrel-scout-cli: unknown command 'fly'\nTry 'kestrel-scout-cli --help'.\n");
     EXPECT_EQ(RunProcess(KS_CLI, {"--version"}).exitCode, 0);
     EXPECT_NE(RunProcess(KS_CLI, {"--help"}).out.find("Usage:"), std::string::npos);
 }
@@ -177,6 +195,114 @@ TEST_F(CliSearch, FindsTheSiteAtItsRanksInEveryFormat) {
     EXPECT_EQ(strict.out, "rank\tpage\tengine\trequest_url\tdate\n");
 }
 
+TEST_F(CliSearch, NothingFoundStillConverts) {
+    const std::string ks = (dir / "none.ks").string();
+    auto search = Search({"--term", "fox", "--site", "absent.test", "--engine", "Local", "--depth",
+                          "5", "--format", "ks", "--output", ks});
+    ASSERT_EQ(search.exitCode, 0) << search.err;
+    auto csv = RunProcess(KS_CLI, {"convert", "--input", ks});
+    EXPECT_EQ(csv.exitCode, 0) << csv.err;
+    EXPECT_EQ(csv.out, "Date,Rank,Page,URL,Search Engine,Search Term\r\n");
+    auto json = RunProcess(KS_CLI, {"convert", "--input", ks, "--format", "json"});
+    EXPECT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_EQ(json.out, "[]\n");
+}
+
+// A term typed with a tab and a line break is searched and kept as typed, through the
+// results file and its conversion; cells that a spreadsheet would run as formulas are
+// neutralised in CSV, and JSON stays valid UTF-8 whatever the file's bytes.
+TEST_F(CliSearch, ConvertedCellsKeepTheirTextSafely) {
+    const std::string ks = (dir / "typed.ks").string();
+    auto search = Search({"--term", "red\tfox\r\nden", "--site", "fox.test", "--engine", "Local",
+                          "--depth", "5", "--format", "ks", "--output", ks});
+    ASSERT_EQ(search.exitCode, 0) << search.err;
+    auto json =
+        RunProcess(KS_CLI, {"convert", "--input", ks, "--format", "json", "--links", "texts"});
+    EXPECT_NE(json.out.find("\"Search Term\": \"red\\tfox\\r\\nden\"}"), std::string::npos)
+        << json.out;
+
+    // Cells as a hostile file may hold them.
+    std::string text = test::ReadFile(ks);
+    const std::string engineCell = "5,1,<!--Local--><a href=\"" + server.Url("/") + "\">Local</a>";
+    ASSERT_NE(text.find(engineCell), std::string::npos) << text;
+    text.replace(text.find(engineCell), engineCell.size(),
+                 "5,1,<!--=cmd|' /C calc'!A0--><a href=\"x\">=cmd|' /C calc'!A0</a>");
+    const std::string urlCell = "3,1,<a href=\"http://fox.test\">fox.test</a>";
+    ASSERT_NE(text.find(urlCell), std::string::npos) << text;
+    text.replace(text.find(urlCell), urlCell.size(), "3,1,<a href=\"x\">@SUM(1) \xFF\xFE</a>");
+    test::WriteFile(dir / "hostile.ks", text);
+    auto csv = RunProcess(
+        KS_CLI, {"convert", "--input", (dir / "hostile.ks").string(), "--links", "texts"});
+    EXPECT_EQ(csv.exitCode, 0) << csv.err;
+    EXPECT_NE(csv.out.find(",'@SUM(1) \uFFFD\uFFFD,'=cmd|' /C calc'!A0,\"red\tfox\r\nden\"\r\n"),
+              std::string::npos)
+        << csv.out;
+    auto hostileJson = RunProcess(KS_CLI, {"convert", "--input", (dir / "hostile.ks").string(),
+                                           "--format", "json", "--links", "texts"});
+    EXPECT_EQ(hostileJson.exitCode, 0) << hostileJson.err;
+    EXPECT_NE(hostileJson.out.find("\"URL\": \"@SUM(1) \uFFFD\uFFFD\""), std::string::npos)
+        << hostileJson.out;
+}
+
+TEST_F(CliSearch, SiteTypedAsAnAddressGetsAWarning) {
+    struct Case {
+        std::vector<std::string> extra;
+        std::string site;
+        std::string warning;  // empty: none
+    };
+    const Case cases[] = {
+        {{}, "fox.test", ""},
+        {{}, "http://www.fox.test/", "Any Match counts only results that show this very text"},
+        {{"--strict"}, "WWW.fox.test", "--strict counts only results whose address is this"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--term",   "fox",   "--site",  c.site,
+                                         "--engine", "Local", "--depth", "5"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        auto result = Search(args);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        const size_t at = result.err.find("kestrel-scout-cli: warning: --site '" + c.site + "'");
+        if (c.warning.empty()) {
+            EXPECT_EQ(result.err.find("warning"), std::string::npos) << result.err;
+            continue;
+        }
+        ASSERT_NE(at, std::string::npos) << result.err;
+        const std::string line = result.err.substr(at, result.err.find('\n', at) - at);
+        EXPECT_NE(line.find(c.warning), std::string::npos) << line;
+        EXPECT_NE(line.find("give 'fox.test'"), std::string::npos) << line;
+    }
+}
+
+// On a terminal the progress line is wiped before each row, so the two never share a line.
+TEST_F(CliSearch, RowsOnATerminalNeverShareTheProgressLine) {
+    const std::vector<std::string> args = {"search",
+                                           "--settings",
+                                           (dir / "settings.ini").string(),
+                                           "--catalogue",
+                                           (dir / "SE3.DAT").string(),
+                                           "--term",
+                                           "red fox",
+                                           "--site",
+                                           "fox.test",
+                                           "--engine",
+                                           "Local",
+                                           "--depth",
+                                           "20"};
+    std::string command = "'" KS_CLI "'";
+    for (const std::string& arg : args) command += " '" + arg + "'";
+    // script(1) gives the program a terminal for its rows and its progress line.
+    auto result = RunProcess("/usr/bin/script", {"-qefc", command, "/dev/null"});
+    ASSERT_EQ(result.exitCode, 0) << result.err << result.out;
+    const std::string& screen = result.out;
+    EXPECT_NE(screen.find("] Working ... "), std::string::npos) << screen;
+    for (const std::string row : {"3\t1\tLocal\t", "14\t2\tLocal\t"}) {
+        const size_t at = screen.find(row);
+        ASSERT_NE(at, std::string::npos) << screen;
+        ASSERT_GE(at, 4u);
+        EXPECT_EQ(screen.substr(at - 4, 4), "\r\033[K") << screen;
+    }
+}
+
 TEST_F(CliSearch, ResultsFileConvertsToCsvAndJson) {
     const std::string ks = (dir / "hits.ks").string();
     auto search = Search({"--term", "red fox", "--site", "fox.test", "--engine", "Local", "--depth",
@@ -254,14 +380,28 @@ TEST_F(CliSearch, CtrlCStopsAfterThePageInFlight) {
     slow.script.BString = slow.script.AString;
     slow.script.BValue = slow.script.AValue;
     slow.script.AIncStart = slow.script.BIncStart = "<div class=r>";
-    WriteCatalogue(dir / "SE3.DAT", {slow});
-    auto result = RunProcess(
-        KS_CLI,
-        {"search", "--settings", (dir / "settings.ini").string(), "--catalogue",
-         (dir / "SE3.DAT").string(), "--term", "fox", "--site", "fox.test", "--engine", "Slow"},
-        {}, [&](pid_t pid) { child = pid; });
-    EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_NE(result.out.find("\n1\t1\tSlow\t"), std::string::npos) << result.out;
+    EngineRecord later = slow;
+    later.script.Name = "Tardy";  // after Slow in list order
+    WriteCatalogue(dir / "SE3.DAT", {slow, later});
+    auto result =
+        RunProcess(KS_CLI,
+                   {"search", "--settings", (dir / "settings.ini").string(), "--catalogue",
+                    (dir / "SE3.DAT").string(), "--term", "fox", "--site", "fox.test", "--engine",
+                    "Slow", "--engine", "Tardy", "--format", "json"},
+                   {}, [&](pid_t pid) { child = pid; });
+    // Ended by the user, as shells count it; the hit of the page in flight stands, and no
+    // engine that did not run its course is "ok".
+    EXPECT_EQ(result.exitCode, 130) << result.err;
+    EXPECT_NE(result.out.find("{\"rank\": 1, \"page\": 1, \"engine\": \"Slow\""), std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("{\"engine\": \"Tardy\", \"status\": \"stopped\", \"page\": 0, "
+                              "\"reason\": \"not asked: the run was stopped\"}"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("{\"engine\": \"Slow\", \"status\": \"stopped\", \"page\": 1, "
+                              "\"reason\": \"stopped after page 1\"}"),
+              std::string::npos)
+        << result.out;
     EXPECT_NE(result.err.find("Stopping after the page in flight"), std::string::npos)
         << result.err;
 }
@@ -275,7 +415,8 @@ TEST_F(CliSearch, BadRequestsSayWhatIsWrong) {
     const Case cases[] = {
         {{"--term", "fox", "--site", "fox.test", "--engine", "Nowhere"},
          2,
-         "no engine 'Nowhere'; it has: Elsewhere, Local"},
+         "the catalogue has no engine 'Nowhere'; nearest: Elsewhere, Local\n"
+         "Try 'kestrel-scout-cli search --help'.\n"},
         {{"--site", "fox.test", "--engine", "Local"}, 2, "search needs --term"},
         {{"--term", "fox", "--site", "fox.test", "--engine", "Local", "--depth", "0"},
          2,
@@ -352,8 +493,8 @@ TEST(CliCut, CutsASavedRealPageWithATestScript) {
     EXPECT_EQ(hits.out.rfind("12\t2\t", 0), 0u) << hits.out;
     auto missing =
         RunProcess(KS_CLI, {"cut", "--catalogue", catalogue, "--engine", "Nobody", "--page", page});
-    EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_NE(missing.err.find("no engine 'Nobody'"), std::string::npos);
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_NE(missing.err.find("no engine 'Nobody'; nearest: "), std::string::npos);
 }
 
 }  // namespace
