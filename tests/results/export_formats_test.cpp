@@ -242,6 +242,23 @@ TEST(ExportFormats, DbaseTableReadsBack) {
     EXPECT_STREQ(DBFReadStringAttribute(dbf, 1, 5), "o'hare \"eagle\"");
     EXPECT_STREQ(DBFReadStringAttribute(dbf, 2, 4), "Ü-Suche");
     DBFClose(dbf);
+
+    // Hostile texts: whole characters of valid UTF-8, at most the field's 254 bytes.
+    const std::vector<ExportRecord> hostile = HostileRecords();
+    WriteExportFile(ExportFormat::DBase, hostile, ExportOptions{}, file);
+    dbf = DBFOpen(file.c_str(), "rb");
+    ASSERT_NE(dbf, nullptr);
+    ASSERT_EQ(DBFGetRecordCount(dbf), static_cast<int>(hostile.size()));
+    for (int r = 0; r < DBFGetRecordCount(dbf); ++r) {
+        for (int c = 3; c < 6; ++c) {
+            const std::string value = DBFReadStringAttribute(dbf, r, c);
+            EXPECT_EQ(ValidUtf8(value), value) << r << "," << c;
+            EXPECT_LE(value.size(), 254u);
+        }
+    }
+    EXPECT_STREQ(DBFReadStringAttribute(dbf, 0, 5), "NUL: :end");
+    EXPECT_STREQ(DBFReadStringAttribute(dbf, 3, 4), "\u00dc-Suche \U0001F985");
+    DBFClose(dbf);
 }
 
 TEST(ExportFormats, LineFormatsHoldEveryValue) {
