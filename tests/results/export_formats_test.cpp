@@ -3,9 +3,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QRectF>
-#include <regex>
 
+#include "export_samples.h"
 #include "platform/errors.h"
 #include "platform/text_escapes.h"
 #include "results/atomic_file.h"
@@ -17,28 +16,11 @@
 namespace ks {
 namespace {
 
+using test::HostileRecords;
+using test::IsoDates;
 using test::ReadFile;
+using test::Records;
 using test::TempDir;
-
-// Three records with what trips writers up: the default separator (an apostrophe), double
-// quotes, commas, an ampersand and a letter outside ASCII.
-std::vector<ExportRecord> Records() {
-    return {
-        {QDate(2024, 4, 3), 3, 1, "http://kestrel.example", "Engine", "bird, prey"},
-        {QDate(2024, 4, 3), 12, 2, "http://engine.test/?q=o'hare&start=10", "Other \"Engine\"",
-         "o'hare \"eagle\""},
-        {QDate(2023, 12, 31), 1234, 124, "<a href=\"http://x.test\">x</a>", "Ü-Suche", "Bussard ü"},
-    };
-}
-
-// Dates written as YYYY-MM-DD, so every format shows the same table.
-ExportOptions IsoDates() {
-    ExportOptions options;
-    options.dateOrder = DateOrder::YearMonthDay;
-    options.dateSeparator = '-';
-    options.leadingZerosInDates = true;
-    return options;
-}
 
 std::vector<std::vector<std::string>> ExpectedTable(bool titles, bool fieldNames) {
     std::vector<std::vector<std::string>> table;
@@ -91,20 +73,6 @@ TEST(ExportFormats, RealReadersSeeTheSameTable) {
         EXPECT_EQ(ReadBack(c.reader, file, "'"), ExpectedTable(true, c.fieldNames))
             << FormatInfo(c.format).key;
     }
-}
-
-// Cells a results file or a server can hand an export: characters XML forbids, a NUL,
-// controls, bytes that are not UTF-8, a text longer than a spreadsheet cell, formulas.
-std::vector<ExportRecord> HostileRecords() {
-    using namespace std::string_literals;
-    return {
-        {QDate(2024, 4, 3), 1, 1, "=HYPERLINK(\"http://evil.test\",\"x\")",
-         "U+FFFF:\uFFFF U+FFFE:\uFFFE", "NUL:\0:end"s},
-        {QDate(2024, 4, 3), 2, 1, "+1", "-2", "@SUM(A1)"},
-        {QDate(2024, 4, 3), 3, 1, std::string(40000, 'x'), "bad \xFF\xC0 bytes",
-         "controls \x01\x1b\x7f"},
-        {QDate(2024, 4, 3), 4, 1, "\ttab first", "\u00dc-Suche \U0001F985", ""},
-    };
 }
 
 // What a strict reader of each kind must find in a hostile cell.
@@ -162,68 +130,6 @@ TEST(ExportFormats, DelimitedTextFollowsItsOptions) {
     EXPECT_EQ(ReadFile(file).find('\r'), std::string::npos);
     EXPECT_EQ(RenderExportText(ExportFormat::Text, Records(), ExportOptions{})->substr(0, 40),
               "Date'Rank'Page'URL'Search Engine'Search ");
-}
-
-TEST(ExportFormats, PdfShowsTitlesAndValues) {
-    TempDir dir;
-    const std::string file = (dir / "out.pdf").string();
-    WriteExportFile(ExportFormat::Pdf, Records(), ExportOptions{}, file);
-    const auto result = test::RunProcess("/usr/bin/pdftotext", {"-layout", file, "-"});
-    ASSERT_EQ(result.exitCode, 0) << result.err;
-    for (const char* text :
-         {"Date", "Search Engine", "Search Term", "4/3/2024", "1234", "Bussard ü", "bird, prey"})
-        EXPECT_NE(result.out.find(text), std::string::npos) << text << " in\n" << result.out;
-}
-
-// Each word of a PDF with its box, in points, as pdftotext sees it; the page's width.
-struct PdfWords {
-    double pageWidth = 0;
-    std::vector<std::pair<std::string, QRectF>> words;
-};
-
-PdfWords WordsOf(const std::string& file) {
-    const auto result = test::RunProcess("/usr/bin/pdftotext", {"-bbox", file, "-"});
-    EXPECT_EQ(result.exitCode, 0) << result.err;
-    PdfWords pdf;
-    const std::regex page(R"re(<page width="([0-9.]+)")re");
-    const std::regex word(
-        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
-    std::smatch match;
-    if (std::regex_search(result.out, match, page)) pdf.pageWidth = std::stod(match[1]);
-    for (auto it = std::sregex_iterator(result.out.begin(), result.out.end(), word);
-         it != std::sregex_iterator(); ++it) {
-        const std::smatch& m = *it;
-        pdf.words.emplace_back(m[5], QRectF(QPointF(std::stod(m[1]), std::stod(m[2])),
-                                            QPointF(std::stod(m[3]), std::stod(m[4]))));
-    }
-    return pdf;
-}
-
-// Laid out as printing does: words of a readable size, the table centred on the page and
-// shrunk to the width between the margins when wider, never drawn small in a corner.
-TEST(ExportFormats, PdfTableIsLaidOutToThePageWidth) {
-    TempDir dir;
-    std::vector<ExportRecord> wide = Records();
-    wide[0].URL = "http://kestrel.example/" + std::string(120, 'w');
-    const std::pair<std::string, std::vector<ExportRecord>> cases[] = {{"narrow", Records()},
-                                                                       {"wide", wide}};
-    for (const auto& [name, records] : cases) {
-        const std::string file = (dir / (name + ".pdf")).string();
-        WriteExportFile(ExportFormat::Pdf, records, ExportOptions{}, file);
-        const PdfWords pdf = WordsOf(file);
-        ASSERT_GT(pdf.pageWidth, 500) << name;  // A4: 595 points
-        ASSERT_FALSE(pdf.words.empty()) << name;
-        QRectF table;
-        for (const auto& [text, box] : pdf.words) {
-            if (text == "Date" || text == "Term") table = table.united(box);
-            if (text == "Rank" || text == "Bussard")
-                EXPECT_GE(box.height(), name == "wide" ? 3 : 6) << name << ": " << text;
-        }
-        ASSERT_FALSE(table.isEmpty()) << name;
-        const double left = table.left(), right = pdf.pageWidth - table.right();
-        EXPECT_NEAR(left, right, pdf.pageWidth * 0.1) << name;  // centred
-        if (name == "wide") EXPECT_GT(table.width(), pdf.pageWidth * 0.8) << name;
-    }
 }
 
 TEST(ExportFormats, DbaseTableReadsBack) {
