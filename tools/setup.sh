@@ -16,8 +16,8 @@ packages=(
 )
 case "${1:-}" in
   --tests) packages+=(libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-                   python3 python3-openpyxl python3-pyftpdlib poppler-utils xvfb xauth imagemagick
-                   hyperfine) ;;
+                   python3 python3-openpyxl python3-pyftpdlib poppler-utils sqlite3 xvfb xauth
+                   imagemagick hyperfine) ;;
   --fuzz) packages+=(clang libclang-rt-14-dev) ;;
 esac
 

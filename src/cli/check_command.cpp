@@ -2,6 +2,8 @@
 
 #include "cli/cli_text.h"
 #include "cli/commands.h"
+#include "cli/name_match.h"
+#include "platform/text_escapes.h"
 
 namespace ks {
 namespace {
@@ -16,14 +18,18 @@ constexpr size_t kShownItems = 3;
 int CheckCommand(const CliOptions& options, CliContext& context) {
     options.AllowOnly({"settings", "catalogue", "engine", "term"});
     if (!options.Has("engine")) throw UsageError{"check needs --engine"};
-    const std::string engine = options.Value("engine");
+    const std::string engine = MatchName(
+        options.Value("engine"), context.OpenCatalogue().EngineNames(kAllCountries), "engine");
     const PageCheck check =
         context.Session().CheckEngine(engine, options.Value("term", kDefaultCheckTerm));
 
-    std::cout << "engine: " << engine << "\n"
-              << "request: " << check.requestUrl << "\n"
+    // The request comes from the catalogue's script, the reason may quote the server.
+    std::cout << "engine: " << TerminalSafe(engine) << "\n"
+              << "request: " << TerminalSafe(check.requestUrl) << "\n"
               << "verdict: " << VerdictName(check.verdict.verdict)
-              << (check.verdict.reason.empty() ? "" : " (" + check.verdict.reason + ")") << "\n"
+              << (check.verdict.reason.empty() ? ""
+                                               : " (" + TerminalSafe(check.verdict.reason) + ")")
+              << "\n"
               << "items: " << check.items.size() << "\n";
     for (size_t i = 0; i < check.items.size() && i < kShownItems; ++i)
         std::cout << i + 1 << '\t' << ItemExcerpt(check.items[i]) << "\n";

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "platform/text_escapes.h"
 #include "search/result_extraction.h"
 
 namespace ks {
@@ -20,21 +21,26 @@ std::string ItemExcerpt(const std::string& item, size_t width) {
         }
         if (text.size() >= width) break;
     }
+    // A cut at `width` may end inside a character's bytes: they go.
+    for (size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+        size_t at = text.size() - back;
+        if (static_cast<unsigned char>(text[at]) < 0xC0) continue;
+        if (NextCodePoint(text, at) == kNotUtf8) text.resize(text.size() - back);
+        break;
+    }
     while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
+    return ReadableText(text);
 }
 
-std::string CsvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return quoted + "\"";
-}
-
-std::string TsvField(std::string text) {
-    for (char& c : text)
-        if (c == '\t' || c == '\r' || c == '\n') c = ' ';
-    return text;
+std::string ReadableText(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    for (size_t at = 0; at < bytes.size();) {
+        const size_t from = at;
+        const char32_t c = NextCodePoint(bytes, at);
+        AppendUtf8(text, c == kNotUtf8 ? static_cast<unsigned char>(bytes[from]) : c);
+    }
+    return TerminalSafe(text);
 }
 
 }  // namespace ks

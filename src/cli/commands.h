@@ -9,6 +9,8 @@ namespace ks {
 // this one: the run ended, but an engine was blocked, skipped as suspended, no longer
 // matched its script or failed; for check, the page was not judged ok.
 inline constexpr int kExitEngineProblems = 3;
+// A search stopped with Ctrl-C, as shells report a program ended by SIGINT.
+inline constexpr int kExitInterrupted = 130;
 
 int SearchCommand(const CliOptions& options, CliContext& context);
 int CutCommand(const CliOptions& options, CliContext& context);

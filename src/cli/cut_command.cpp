@@ -3,8 +3,10 @@
 
 #include "cli/cli_text.h"
 #include "cli/commands.h"
-#include "export/export_values.h"
+#include "cli/name_match.h"
+#include "platform/text_escapes.h"
 #include "search/match.h"
+#include "search/page_chain.h"
 #include "search/saved_page.h"
 
 namespace ks {
@@ -17,6 +19,30 @@ struct ListedItem {
     std::string text;
 };
 
+// Hands the saved bytes over as they are, without the 7-bit filter of a run.
+class BytesAsSaved : public PageFetcher {
+public:
+    explicit BytesAsSaved(std::string bytes) : m_bytes(std::move(bytes)) {}
+    std::string Get(const std::string&) override { return std::move(m_bytes); }
+
+private:
+    std::string m_bytes;
+};
+
+// The items of the page as it was written, for showing them: the same cut without the
+// 7-bit filter, so that letters outside ASCII stay letters. The run's own items when that
+// cut comes out otherwise.
+std::vector<std::string> ItemsAsWritten(SearchRun run, const std::string& bytes,
+                                        const std::vector<std::string>& cutItems) {
+    try {
+        BytesAsSaved fetcher(bytes);
+        CutPageText(run, FetchPageText(run, fetcher));
+    } catch (const Error&) {
+        return cutItems;
+    }
+    return run.resultItems.size() == cutItems.size() ? run.resultItems : cutItems;
+}
+
 void WritePlain(const std::vector<ListedItem>& items, const PageVerdict& verdict) {
     for (const ListedItem& item : items) {
         std::cout << item.rank << '\t';
@@ -24,7 +50,7 @@ void WritePlain(const std::vector<ListedItem>& items, const PageVerdict& verdict
         std::cout << item.text << '\n';
     }
     std::cerr << "verdict: " << VerdictName(verdict.verdict)
-              << (verdict.reason.empty() ? "" : " (" + verdict.reason + ")") << '\n';
+              << (verdict.reason.empty() ? "" : " (" + TerminalSafe(verdict.reason) + ")") << '\n';
 }
 
 void WriteJson(const std::vector<ListedItem>& items, const PageVerdict& verdict) {
@@ -58,19 +84,24 @@ int CutCommand(const CliOptions& options, CliContext& context) {
     run.inputs.site = options.Value("site");
     run.inputs.anyMatch = !options.Has("strict");
 
-    run.Use(LoadNamedEngine(context.OpenCatalogue(), options.Value("engine")));
-    const PageVerdict verdict = CutSavedPage(run, ReadSavedPage(options.Value("page")));
+    Catalogue& catalogue = context.OpenCatalogue();
+    const std::string engine =
+        MatchName(options.Value("engine"), catalogue.EngineNames(kAllCountries), "engine");
+    run.Use(LoadNamedEngine(catalogue, engine));
+    const std::string bytes = ReadSavedPage(options.Value("page"));
+    const SearchRun before = run;
+    const PageVerdict verdict = CutSavedPage(run, bytes);
+    const std::vector<std::string> shown = ItemsAsWritten(before, bytes, run.resultItems);
 
     std::vector<ListedItem> items;
     const int32_t firstRank = run.nextRank;
     if (!options.Has("site")) {
-        for (size_t i = 0; i < run.resultItems.size(); ++i)
-            items.push_back(
-                {firstRank + static_cast<int32_t>(i), 0, ItemExcerpt(run.resultItems[i])});
+        for (size_t i = 0; i < shown.size(); ++i)
+            items.push_back({firstRank + static_cast<int32_t>(i), 0, ItemExcerpt(shown[i])});
     } else {
         ExamineResultItems(run, [&](const ResultHit& hit) {
-            const std::string& item = run.resultItems[static_cast<size_t>(hit.rank - firstRank)];
-            items.push_back({hit.rank, hit.page, ItemExcerpt(item)});
+            items.push_back({hit.rank, hit.page,
+                             ItemExcerpt(shown[static_cast<size_t>(hit.rank - firstRank)])});
         });
     }
     if (format == "json") {

@@ -2,12 +2,11 @@
 
 #include "cli/cli_options.h"
 #include "cli/cli_text.h"
-#include "export/export_values.h"
+#include "platform/text_escapes.h"
 #include "results/result_row.h"
 #include "results/results_file.h"
 
 namespace ks {
-
 HitWriter::HitWriter(std::ostream& out, const std::string& format) : m_out(out), m_format(format) {
     if (format == "tsv") {
         m_out << "rank\tpage\tengine\trequest_url\tdate\n";
@@ -25,8 +24,8 @@ HitWriter::HitWriter(std::ostream& out, const std::string& format) : m_out(out),
 
 void HitWriter::Write(const ResultHit& hit, const std::string& date) {
     if (m_format == "tsv") {
-        m_out << hit.rank << '\t' << hit.page << '\t' << TsvField(hit.engineName) << '\t'
-              << TsvField(hit.requestUrl) << '\t' << TsvField(date) << '\n';
+        m_out << hit.rank << '\t' << hit.page << '\t' << TerminalSafe(hit.engineName) << '\t'
+              << TerminalSafe(hit.requestUrl) << '\t' << TerminalSafe(date) << '\n';
     } else if (m_format == "csv") {
         m_out << hit.rank << ',' << hit.page << ',' << CsvField(hit.engineName) << ','
               << CsvField(hit.requestUrl) << ',' << CsvField(date) << '\n';

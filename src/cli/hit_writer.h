@@ -10,8 +10,9 @@
 namespace ks {
 
 // How an engine's turn went: "ok", "no-results" (a page said nothing was found),
-// "blocked", "layout-changed", "suspended", "failed" or "script-fault"; with the page and
-// the reason when it is not ok.
+// "blocked", "layout-changed", "suspended", "failed", "script-fault" or "stopped" (the
+// run was stopped before the engine ran its course); with the page and the reason when it
+// is not ok.
 struct EngineStatus {
     std::string engine;
     std::string status = "ok";
@@ -20,10 +21,10 @@ struct EngineStatus {
 };
 
 // Writes hits as they are found, one row each (rank, page, engine, request URL, date), in
-// "tsv", "csv" (both with a heading row) or "json": an object whose "hits" array of
-// objects is closed by Finish, which adds the "engines" array of their statuses; "ks"
-// collects the rows of a results grid, dated in the short date format, and writes the
-// results file at Finish.
+// "tsv" (fields TerminalSafe), "csv" (CsvField; both with a heading row) or "json": an object whose
+// "hits" array of objects is closed by Finish, which adds the "engines" array of their statuses;
+// "ks" collects the rows of a results grid, dated in the short date format, and writes the results
+// file at Finish.
 class HitWriter {
 public:
     // Throws UsageError for an unknown format.

@@ -8,6 +8,8 @@
 #include "cli/cli_options.h"
 #include "cli/command_help.h"
 #include "cli/commands.h"
+#include "cli/name_match.h"
+#include "platform/text_escapes.h"
 
 namespace {
 
@@ -21,17 +23,28 @@ std::vector<std::string> With(std::vector<std::string> options,
 
 int ListEngines(const ks::CliOptions& options, ks::CliContext& context) {
     options.AllowOnly(With(kCommonOptions, {"country"}));
-    for (const std::string& name :
-         context.OpenCatalogue().EngineNames(options.Value("country", ks::kAllCountries)))
-        std::cout << name << "\n";
+    ks::Catalogue& catalogue = context.OpenCatalogue();
+    std::vector<std::string> countries = catalogue.Countries();
+    countries.insert(countries.begin(), ks::kAllCountries);
+    const std::string country =
+        ks::MatchName(options.Value("country", ks::kAllCountries), countries, "country");
+    for (const std::string& name : catalogue.EngineNames(country))
+        std::cout << ks::TerminalSafe(name) << "\n";
     return 0;
 }
 
 int ListCountries(const ks::CliOptions& options, ks::CliContext& context) {
     options.AllowOnly(kCommonOptions);
     for (const std::string& country : context.OpenCatalogue().Countries())
-        std::cout << country << "\n";
+        std::cout << ks::TerminalSafe(country) << "\n";
     return 0;
+}
+
+// Where a usage error points to: the named command's own help when there is one.
+std::string HelpPointer(const std::vector<std::string>& args) {
+    for (const std::string& arg : args)
+        if (ks::CommandHelp(arg)) return "Try 'kestrel-scout-cli " + arg + " --help'.";
+    return "Try 'kestrel-scout-cli --help'.";
 }
 
 }  // namespace
@@ -68,10 +81,12 @@ int main(int argc, char** argv) {
         if (command == "update") return ks::UpdateCommand(options, context);
         throw ks::UsageError{"unknown command '" + command + "'"};
     } catch (const ks::UsageError& e) {
-        std::cerr << "kestrel-scout-cli: " << e.message << "\n\n" << ks::ProgramUsage();
+        std::cerr << "kestrel-scout-cli: " << ks::TerminalSafe(e.message) << "\n"
+                  << HelpPointer(args) << "\n";
         return 2;
     } catch (const std::exception& e) {
-        std::cerr << "kestrel-scout-cli: " << e.what() << "\n";
+        // Messages may carry a server's reply or a file's text.
+        std::cerr << "kestrel-scout-cli: " << ks::TerminalSafe(e.what()) << "\n";
         return 1;
     }
 }

@@ -4,7 +4,7 @@
 
 #include "cli/cli_options.h"
 #include "cli/cli_text.h"
-#include "results/export_values.h"
+#include "platform/text_escapes.h"
 
 namespace ks {
 
@@ -46,7 +46,7 @@ void TableWriter::Row(const std::vector<Cell>& cells) {
         const bool csv = m_format == "csv";
         for (size_t i = 0; i < cells.size(); ++i) {
             if (i) m_out << (csv ? ',' : '\t');
-            m_out << (csv ? CsvField(cells[i].text) : TsvField(cells[i].text));
+            m_out << (csv ? CsvField(cells[i].text) : TerminalSafe(cells[i].text));
         }
         m_out << "\n";
     }

@@ -3,15 +3,32 @@
 #include "export/export_file_formats.h"
 #include "export/export_values.h"
 #include "platform/errors.h"
+#include "platform/text_escapes.h"
 
 namespace ks {
 namespace {
 
-constexpr int kTextWidth = 254;  // the longest character field dBase has
+constexpr size_t kTextWidth = 254;  // the longest character field dBase has
 
 // dBase field names have at most ten characters.
 const char* DbfName(const ExportColumn& column) {
     return column.field == ExportField::SearchEngine ? "SearchEng" : column.name;
+}
+
+// A text as a character field holds it: valid UTF-8 without NUL (which would end it
+// early), cut at a character's end to the field's width.
+std::string FieldText(const std::string& text) {
+    std::string value = ValidUtf8(text);
+    for (char& c : value)
+        if (c == '\0') c = ' ';
+    size_t end = 0;
+    for (size_t at = 0; at < value.size();) {
+        NextCodePoint(value, at);
+        if (at > kTextWidth) break;
+        end = at;
+    }
+    value.resize(end);
+    return value;
 }
 
 }  // namespace
@@ -29,7 +46,8 @@ void WriteDbf(const std::vector<ExportRecord>& records, const std::string& file)
                 ok &= DBFAddField(dbf, DbfName(column), FTInteger, 10, 0) >= 0;
                 break;
             case ExportType::Text:
-                ok &= DBFAddField(dbf, DbfName(column), FTString, kTextWidth, 0) >= 0;
+                ok &= DBFAddField(dbf, DbfName(column), FTString, static_cast<int>(kTextWidth),
+                                  0) >= 0;
                 break;
         }
     }
@@ -46,8 +64,8 @@ void WriteDbf(const std::vector<ExportRecord>& records, const std::string& file)
                 std::string value = record.xDate.toString("yyyyMMdd").toStdString();
                 ok &= DBFWriteAttributeDirectly(dbf, index, c, value.data()) != 0;
             } else {
-                // Texts longer than the field are cut by the library, which is no failure here.
-                DBFWriteStringAttribute(dbf, index, c, TextField(record, column.field).c_str());
+                ok &= DBFWriteStringAttribute(
+                          dbf, index, c, FieldText(TextField(record, column.field)).c_str()) != 0;
             }
         }
         ++index;

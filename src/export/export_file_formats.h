@@ -26,7 +26,8 @@ void WriteXlsx(const std::vector<ExportRecord>& records, const ExportOptions& op
 // A dBase table (.dbf): date, two numbers and three texts of at most 254 bytes each.
 void WriteDbf(const std::vector<ExportRecord>& records, const std::string& file);
 
-// A PDF document holding the table as the HTML export lays it out, on A4 pages.
+// A PDF document holding the table as printing lays it out, on A4 pages: the column
+// titles on every page, the table centred and shrunk to the page width when wider.
 void WritePdf(const std::vector<ExportRecord>& records, const ExportOptions& options,
               QIODevice& device);
 

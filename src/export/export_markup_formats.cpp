@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "platform/text_escapes.h"
 #include "export/export_values.h"
 
 namespace ks {
@@ -109,7 +110,7 @@ std::string RenderJson(const std::vector<ExportRecord>& records, const ExportOpt
             const ExportColumn& column = ExportColumns()[c];
             const std::string value = PlainValue(records[r], column);
             out += (c ? ", " : "") + JsonQuoted(column.title) + ": " +
-                   (column.type == ExportType::Integer ? value : JsonQuoted(ValidUtf8(value)));
+                   (column.type == ExportType::Integer ? value : JsonQuoted(value));
         }
         out += "}";
     }

@@ -118,6 +118,8 @@ ExportRecord MakeExportRecord(const ResultGrid& grid, int row, ExportMode mode) 
 
 std::vector<ExportRecord> MakeExportRecords(const ResultGrid& grid, ExportMode mode) {
     std::vector<ExportRecord> records;
+    // The empty row of a grid without results is no result.
+    if (!grid.HoldsResult()) return records;
     records.reserve(static_cast<size_t>(std::max(grid.RowCount() - 1, 0)));
     for (int row = 1; row < grid.RowCount(); ++row)
         records.push_back(MakeExportRecord(grid, row, mode));

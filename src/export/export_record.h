@@ -59,8 +59,8 @@ int ReadIntegerCell(const std::string& text);
 // The record for result row `row` of `grid`; throws the conversion errors above.
 ExportRecord MakeExportRecord(const ResultGrid& grid, int row, ExportMode mode);
 
-// The records of every result row in the grid's order; the first cell that does not convert
-// stops it with its error.
+// The records of every result row in the grid's order, none for a grid without results;
+// the first cell that does not convert stops it with its error.
 std::vector<ExportRecord> MakeExportRecords(const ResultGrid& grid, ExportMode mode);
 
 }  // namespace ks

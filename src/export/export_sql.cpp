@@ -2,6 +2,7 @@
 #include "export/export_values.h"
 #include "platform/errors.h"
 #include "platform/sqlite_db.h"
+#include "platform/text_escapes.h"
 
 namespace ks {
 namespace {
@@ -17,9 +18,19 @@ std::string ColumnList() {
     return list;
 }
 
+// A string literal of valid UTF-8. A NUL byte would end the statement for a reader that
+// takes C strings, so it is spelled as char(0) joined to the text around it.
 std::string SqlLiteral(const std::string& text) {
     std::string out = "'";
-    for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
+    for (char c : ValidUtf8(text)) {
+        if (c == '\'') {
+            out += "''";
+        } else if (c == '\0') {
+            out += "' || char(0) || '";
+        } else {
+            out += c;
+        }
+    }
     return out + "'";
 }
 
@@ -56,7 +67,7 @@ void WriteSqliteDatabase(const std::vector<ExportRecord>& records, const std::st
                 insert.Bind(index,
                             int64_t{column.field == ExportField::Rank ? record.Rank : record.Page});
             } else {
-                insert.Bind(index, PlainValue(record, column));
+                insert.Bind(index, ValidUtf8(PlainValue(record, column)));
             }
         }
         insert.Step();

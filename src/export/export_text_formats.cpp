@@ -2,19 +2,11 @@
 
 #include <QByteArray>
 
+#include "platform/text_escapes.h"
 #include "export/export_values.h"
 
 namespace ks {
 namespace {
-
-std::string Delimited(const std::string& text, const std::string& separator) {
-    const bool quote = text.find_first_of("\"\r\n") != std::string::npos ||
-                       (!separator.empty() && text.find(separator) != std::string::npos);
-    if (!quote) return text;
-    std::string out = "\"";
-    for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return out + "\"";
-}
 
 // Line-based formats keep a value on its line.
 std::string OneLine(std::string text) {
@@ -56,13 +48,13 @@ std::string RenderDelimited(const std::vector<ExportRecord>& records,
     std::string out;
     if (options.titleLine) {
         for (size_t i = 0; i < ExportColumns().size(); ++i)
-            out += (i ? sep : "") + Delimited(ExportColumns()[i].title, sep);
+            out += (i ? sep : "") + CsvField(ExportColumns()[i].title, sep);
         out += options.recordSeparator;
     }
     for (const ExportRecord& record : records) {
         for (size_t i = 0; i < ExportColumns().size(); ++i)
-            out += (i ? sep : "") +
-                   Delimited(FormattedValue(record, ExportColumns()[i], options), sep);
+            out +=
+                (i ? sep : "") + CsvField(FormattedValue(record, ExportColumns()[i], options), sep);
         out += options.recordSeparator;
     }
     return out;

@@ -11,8 +11,8 @@ namespace ks {
 // Line-based formats. Each returns the file's bytes.
 
 // Delimited text: the title line when asked for, then one line per record; fields joined by
-// the field separator, lines ended by the record separator. A field holding the separator,
-// a double quote or a line break is quoted, its double quotes doubled.
+// the field separator, lines ended by the record separator; each field as CsvField makes
+// it for a spreadsheet (quoted when needed, a formula's first character neutralised).
 std::string RenderDelimited(const std::vector<ExportRecord>& records, const ExportOptions& options);
 
 // SYLK (Symbolic Link), one cell record per field.

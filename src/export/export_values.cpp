@@ -1,7 +1,8 @@
 #include "export/export_values.h"
 
 #include <QString>
-#include <cstdio>
+
+#include "platform/text_escapes.h"
 
 namespace ks {
 
@@ -24,13 +25,25 @@ std::string PlainValue(const ExportRecord& record, const ExportColumn& column) {
     }
 }
 
-std::string ValidUtf8(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toStdString();
+std::string XmlCharacters(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        const char32_t c = NextCodePoint(text, at);
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+            out += ' ';
+        } else if (c == 0xFFFE || c == 0xFFFF || c == kNotUtf8) {
+            AppendUtf8(out, 0xFFFD);
+        } else {
+            AppendUtf8(out, c);
+        }
+    }
+    return out;
 }
 
 std::string XmlEscaped(const std::string& text) {
     std::string out;
-    for (const char c : ValidUtf8(text)) {
+    for (const char c : XmlCharacters(text)) {
         switch (c) {
             case '&':
                 out += "&amp;";
@@ -45,29 +58,10 @@ std::string XmlEscaped(const std::string& text) {
                 out += "&quot;";
                 break;
             default:
-                const bool control =
-                    static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r';
-                out += control ? ' ' : c;
+                out += c;
         }
     }
     return out;
-}
-
-std::string JsonQuoted(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
 }
 
 }  // namespace ks

@@ -14,14 +14,11 @@ std::string FormattedValue(const ExportRecord& record, const ExportColumn& colum
 // A field as machine-read formats hold it: the date as YYYY-MM-DD.
 std::string PlainValue(const ExportRecord& record, const ExportColumn& column);
 
-// The text with every byte sequence that is not UTF-8 replaced, for formats that must be.
-std::string ValidUtf8(const std::string& text);
+// The text as XML 1.0 can hold it, valid UTF-8: control characters other than tab, LF
+// and CR become blanks; U+FFFE, U+FFFF and bytes that are not UTF-8 become U+FFFD.
+std::string XmlCharacters(const std::string& text);
 
-// Escaped for XML and HTML text and attribute values; control characters XML cannot hold
-// become blanks.
+// XmlCharacters escaped for XML and HTML text and attribute values.
 std::string XmlEscaped(const std::string& text);
-
-// A JSON string literal, quotes included.
-std::string JsonQuoted(const std::string& text);
 
 }  // namespace ks

@@ -8,15 +8,25 @@
 #include <algorithm>
 
 namespace ks {
-namespace {
-
-QString Visible(const std::string& cell) { return QString::fromStdString(PlainCellText(cell)); }
-
-}  // namespace
+PrintTable PrintTableOf(const ResultGrid& grid) {
+    PrintTable table;
+    table.columnWidths = grid.ColumnWidths();
+    table.rows.reserve(static_cast<size_t>(grid.RowCount()));
+    for (int r = 0; r < grid.RowCount(); ++r) {
+        std::vector<QString>& row = table.rows.emplace_back();
+        for (int c = 0; c < grid.ColumnCount(); ++c)
+            row.push_back(QString::fromStdString(PlainCellText(grid.Cell(c, r))));
+    }
+    return table;
+}
 
 PrintLayout::PrintLayout(const ResultGrid& grid, const PrintSettings& settings,
                          const QPaintDevice& device, const QDate& today)
-    : m_grid(grid),
+    : PrintLayout(PrintTableOf(grid), settings, device, today) {}
+
+PrintLayout::PrintLayout(PrintTable cells, const PrintSettings& settings,
+                         const QPaintDevice& device, const QDate& today)
+    : m_table(std::move(cells)),
       m_settings(settings),
       m_today(today),
       m_dpi(device.logicalDpiY()),
@@ -27,11 +37,13 @@ PrintLayout::PrintLayout(const ResultGrid& grid, const PrintSettings& settings,
     const double padding = m_dpi / 48 + Tenths(settings.columnSpacing);
     const QFontMetricsF table(Font(settings.tableFont), &device);
     const QFontMetricsF header(Font(settings.headerFont), &device);
-    for (int c = 0; c < grid.ColumnCount(); ++c) {
-        double width = settings.autoSizeColumns ? 0 : grid.ColumnWidth(c) * m_dpi / 96;
-        for (int r = 0; settings.autoSizeColumns && r < grid.RowCount(); ++r)
-            width = std::max(width,
-                             (r == 0 ? header : table).horizontalAdvance(Visible(grid.Cell(c, r))));
+    for (const std::vector<QString>& row : m_table.rows)
+        m_columnCount = std::max(m_columnCount, static_cast<int>(row.size()));
+    const int rowCount = static_cast<int>(m_table.rows.size());
+    for (int c = 0; c < m_columnCount; ++c) {
+        double width = settings.autoSizeColumns ? 0 : FixedWidth(c);
+        for (int r = 0; settings.autoSizeColumns && r < rowCount; ++r)
+            width = std::max(width, (r == 0 ? header : table).horizontalAdvance(Cell(c, r)));
         m_columnWidths.push_back(width + 2 * padding);
     }
     m_rowHeight =
@@ -45,7 +57,7 @@ PrintLayout::PrintLayout(const ResultGrid& grid, const PrintSettings& settings,
     m_rowsPerPage = std::max(1, static_cast<int>(room / (m_rowHeight * m_scale)) - headerRows);
     // The first page always carries the header row.
     const int firstPageRows = std::max(1, m_rowsPerPage + headerRows - 1);
-    for (int row = 1; row < grid.RowCount() || m_pageStarts.empty();
+    for (int row = 1; row < rowCount || m_pageStarts.empty();
          row += m_pageStarts.size() == 1 ? firstPageRows : m_rowsPerPage)
         m_pageStarts.push_back(row);
 }
@@ -78,12 +90,16 @@ void PrintLayout::PaintRow(QPainter& painter, int row, double top) const {
         painter.fillRect(QRectF(0, top, width, m_rowHeight), QColor(255, 255, 225));
     }
     double left = 0;
-    for (int c = 0; c < m_grid.ColumnCount(); ++c) {
+    for (int c = 0; c < m_columnCount; ++c) {
         const QRectF cell(left, top, m_columnWidths[c], m_rowHeight);
         if (m_settings.borders) painter.drawRect(cell);
-        const Qt::Alignment align = row == 0 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter;
+        const bool right =
+            c < static_cast<int>(m_table.rightAligned.size()) && m_table.rightAligned[c];
+        const Qt::Alignment align = row == 0 ? Qt::AlignCenter
+                                    : right  ? Qt::AlignRight | Qt::AlignVCenter
+                                             : Qt::AlignLeft | Qt::AlignVCenter;
         painter.drawText(cell.adjusted(padding, 0, -padding, 0), align | Qt::TextSingleLine,
-                         Visible(m_grid.Cell(c, row)));
+                         Cell(c, row));
         left += m_columnWidths[c];
     }
 }
@@ -125,14 +141,35 @@ void PrintLayout::PaintPage(QPainter& painter, int page) const {
         top += m_rowHeight;
     }
     const int first = m_pageStarts[page];
-    const int end = page + 1 < PageCount() ? m_pageStarts[page + 1] : m_grid.RowCount();
+    const int end =
+        page + 1 < PageCount() ? m_pageStarts[page + 1] : static_cast<int>(m_table.rows.size());
     for (int row = first; row < end; ++row, top += m_rowHeight) PaintRow(painter, row, top);
     painter.restore();
 }
 
+const QString& PrintLayout::Cell(int column, int row) const {
+    static const QString empty;
+    if (row >= static_cast<int>(m_table.rows.size())) return empty;
+    const std::vector<QString>& cells = m_table.rows[static_cast<size_t>(row)];
+    return column < static_cast<int>(cells.size()) ? cells[static_cast<size_t>(column)] : empty;
+}
+
+double PrintLayout::FixedWidth(int column) const {
+    const std::vector<int>& widths = m_table.columnWidths;
+    const int pixels = column < static_cast<int>(widths.size())
+                           ? widths[static_cast<size_t>(column)]
+                           : ResultGrid::kDefaultColumnWidth;
+    return pixels * m_dpi / 96;
+}
+
 int PrintGrid(const ResultGrid& grid, const PrintSettings& settings, QPagedPaintDevice& device,
               const QDate& today) {
-    const PrintLayout layout(grid, settings, device, today);
+    return PrintPages(PrintTableOf(grid), settings, device, today);
+}
+
+int PrintPages(PrintTable table, const PrintSettings& settings, QPagedPaintDevice& device,
+               const QDate& today) {
+    const PrintLayout layout(std::move(table), settings, device, today);
     QPainter painter(&device);
     for (int page = 0; page < layout.PageCount(); ++page) {
         if (page > 0) device.newPage();

@@ -15,13 +15,27 @@ class QPaintDevice;
 
 namespace ks {
 
-// The results grid laid out on pages: the title top left, the date top right, "n/m" at the
-// bottom centre, the header row at the top of every page, single borders, columns sized to
-// their content and the table shrunk to the page width when wider. The same layout paints a
+// A table as it is printed: row 0 the header row, every cell its plain text.
+struct PrintTable {
+    std::vector<std::vector<QString>> rows;
+    std::vector<bool> rightAligned;  // by column; a column not named is left-aligned
+    // By column, in screen pixels, for settings that do not size columns to their content;
+    // a column not named has the grid's default width.
+    std::vector<int> columnWidths;
+};
+
+// The grid's cells as they print: their visible text, without markup.
+PrintTable PrintTableOf(const ResultGrid& grid);
+
+// A table laid out on pages: the title top left, the date top right, "n/m" at the bottom
+// centre, the header row at the top of every page, single borders, columns sized to their
+// content and the table shrunk to the page width when wider. The same layout paints a
 // printer's pages, a PDF and the preview.
 class PrintLayout {
 public:
     // `device` gives the page (its paint area) and resolution; `today` the printed date.
+    PrintLayout(PrintTable table, const PrintSettings& settings, const QPaintDevice& device,
+                const QDate& today);
     PrintLayout(const ResultGrid& grid, const PrintSettings& settings, const QPaintDevice& device,
                 const QDate& today);
 
@@ -40,7 +54,12 @@ private:
     double Tenths(int tenthsOfMillimetre) const;
     void PaintRow(QPainter& painter, int row, double top) const;
 
-    const ResultGrid& m_grid;
+    const QString& Cell(int column, int row) const;
+    // A column's width from the table's widths, in device pixels.
+    double FixedWidth(int column) const;
+
+    PrintTable m_table;
+    int m_columnCount = 0;
     PrintSettings m_settings;
     QDate m_today;
     double m_dpi = 96;
@@ -53,8 +72,11 @@ private:
     int m_rowsPerPage = 1;
 };
 
-// Prints every page of the grid onto `device`, which keeps its own page size, margins and
+// Prints every page of the table onto `device`, which keeps its own page size, margins and
 // orientation; returns the number of pages.
+int PrintPages(PrintTable table, const PrintSettings& settings, QPagedPaintDevice& device,
+               const QDate& today = QDate::currentDate());
+// The same for the grid.
 int PrintGrid(const ResultGrid& grid, const PrintSettings& settings, QPagedPaintDevice& device,
               const QDate& today = QDate::currentDate());
 

@@ -12,27 +12,60 @@ namespace {
 
 constexpr int64_t kProgressEvery = 4096;
 
-// Encoded whenever the text holds a line break of either kind: a bare LF written as it is
-// would end the line early and turn the rest of the text into a line of its own.
+constexpr char kEscape = '\x10';  // DLE, "data link escape"
+
+// Encoded whenever the text holds a byte that the decoding would change: a line break of
+// either kind (a bare LF written as it is would end the line early), a BS or a DLE. CR and
+// LF become TAB and BS as every reader of these files expects; a tab of such a text, a BS
+// and a DLE are escaped, and so is a CR when there is no LF (its TAB alone would not show
+// that the text was encoded).
 std::string EncodeCell(const std::string& text) {
-    if (text.find_first_of("\r\n") == std::string::npos) return text;
-    std::string out = text;
-    for (char& c : out) {
-        if (c == '\r') c = '\t';
-        if (c == '\n') c = '\b';
+    if (text.find_first_of("\r\n\b\x10") == std::string::npos) return text;
+    const bool hasLineFeed = text.find('\n') != std::string::npos;
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (const char c : text) {
+        switch (c) {
+            case '\r':
+                out += hasLineFeed ? std::string("\t") : std::string{kEscape, 'r'};
+                break;
+            case '\n':
+                out += '\b';
+                break;
+            case '\t':
+                out += {kEscape, 't'};
+                break;
+            case '\b':
+                out += {kEscape, 'b'};
+                break;
+            case kEscape:
+                out += {kEscape, 'p'};
+                break;
+            default:
+                out += c;
+        }
     }
     return out;
 }
 
-// A cell holds one line: the text ends at its first CR once decoded.
 std::string DecodeCell(std::string_view text) {
-    std::string out(text);
-    if (out.find('\b') == std::string::npos) return out;
-    for (char& c : out) {
-        if (c == '\t') c = '\r';
-        if (c == '\b') c = '\n';
+    if (text.find_first_of("\b\x10") == std::string_view::npos) return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\t') {
+            out += '\r';
+        } else if (c == '\b') {
+            out += '\n';
+        } else if (c == kEscape && i + 1 < text.size() &&
+                   std::string_view("rtbp").find(text[i + 1]) != std::string_view::npos) {
+            const char escaped = text[++i];
+            out += escaped == 'r' ? '\r' : escaped == 't' ? '\t' : escaped == 'b' ? '\b' : kEscape;
+        } else {
+            out += c;
+        }
     }
-    if (const size_t cr = out.find('\r'); cr != std::string::npos) out.resize(cr);
     return out;
 }
 

@@ -10,7 +10,9 @@ namespace ks {
 
 // Results files (".ks"): a count line "columns,rows", one "cw index,width" line per column
 // and one "column,row,text" line per non-empty cell, header row included, each line ended
-// by CR LF. A cell's line breaks are written as TAB (CR) and BS (LF) so it stays one line.
+// by CR LF. A cell's line breaks are written as TAB (CR) and BS (LF) so it stays one line;
+// in such a cell a tab, a BS and a DLE (and a CR without LF) are written as DLE followed by
+// "t", "b", "p" (or "r"), so that every text comes back as it was saved.
 
 // Files from elsewhere are untrusted: counts beyond these make the file corrupt, so that a
 // few bytes cannot make the reader allocate gigabytes of empty cells.

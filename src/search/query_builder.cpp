@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/prng.h"
+#include "platform/text_escapes.h"
 #include "search/script_limits.h"
 #include "search/text_ops.h"
 
@@ -97,22 +98,6 @@ std::string BuildRequestUrl(SearchRun& run) {
     return ExtractNextPageLink(run);
 }
 
-std::string EncodeQueryTerm(const std::string& term) {
-    static const char* kHex = "0123456789ABCDEF";
-    std::string encoded;
-    for (unsigned char c : term) {
-        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                          (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~' ||
-                          c == ' ';
-        if (keep) {
-            encoded += static_cast<char>(c);
-        } else {
-            encoded += '%';
-            encoded += kHex[c >> 4];
-            encoded += kHex[c & 15];
-        }
-    }
-    return encoded;
-}
+std::string EncodeQueryTerm(const std::string& term) { return PercentEncoded(term, " "); }
 
 }  // namespace ks

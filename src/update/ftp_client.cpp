@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/text_escapes.h"
 #include "platform/transfer_buffers.h"
 #include "update/ftp_limits.h"
 #include "update/ftp_reply.h"
@@ -119,15 +120,10 @@ std::string FtpClient::Impl::Url(const std::string& name) const {
     if (host.find(':') != std::string::npos && host.front() != '[') host = "[" + host + "]";
     std::string path = dir;
     if (!path.empty() && path.back() != '/') path += '/';
-    // Every byte but the unreserved ones is encoded, "/" included: curl then takes the
-    // decoded text as one path, so "/pub/ks" means that absolute directory and not
-    // "pub/ks" below the login directory.
-    const std::string plain = path + name;
-    char* encoded = curl_easy_escape(easy, plain.data(), static_cast<int>(plain.size()));
-    if (!encoded) throw FtpError("Out of memory");
-    std::string url = "ftp://" + host + ":" + std::to_string(config.port) + "/" + encoded;
-    curl_free(encoded);
-    return url;
+    // Every byte but the unreserved ones encoded, "/" included: curl then takes the decoded
+    // text as one path, so "/pub/ks" means that absolute directory and not "pub/ks" below
+    // the login directory.
+    return "ftp://" + host + ":" + std::to_string(config.port) + "/" + PercentEncoded(path + name);
 }
 
 void FtpClient::Impl::Perform(const std::string& url) {

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <thread>
 
+#include "cli/cli_search_fixture.h"
 #include "platform/app_paths.h"
 #include "platform/settings_store.h"
 #include "scripts/catalogue.h"
@@ -32,6 +33,17 @@ TEST(Cli, ListsShippedEnginesAndCountries) {
     EXPECT_EQ(uk.out, "Mojeek\n");
     auto countries = RunProcess(KS_CLI, {"countries", "--catalogue", kShipped});
     EXPECT_NE(countries.out.find("United Kingdom\n"), std::string::npos);
+    // Names in any letter case; an unknown one is bad usage naming the nearest.
+    auto anyCase =
+        RunProcess(KS_CLI, {"engines", "--country", "united KINGDOM", "--catalogue", kShipped});
+    EXPECT_EQ(anyCase.out, "Mojeek\n");
+    auto narnia = RunProcess(KS_CLI, {"engines", "--country", "Narnia", "--catalogue", kShipped});
+    EXPECT_EQ(narnia.exitCode, 2);
+    EXPECT_EQ(narnia.out, "");
+    EXPECT_EQ(
+        narnia.err.rfind("kestrel-scout-cli: the catalogue has no country 'Narnia'; nearest: ", 0),
+        0u)
+        << narnia.err;
 }
 
 TEST(Cli, FirstStartCreatesSettingsAndInstallsTheCatalogue) {
@@ -66,10 +78,17 @@ TEST(Cli, BadCatalogueOrUsageGivesOneClearLine) {
         auto result = RunProcess(KS_CLI, c.args);
         EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
-        if (c.exitCode == 1) {
-            EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
-        }
+        // One line, or for bad usage that line and where to read more.
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), c.exitCode == 2 ? 2 : 1)
+            << result.err;
+        EXPECT_EQ(result.err.find("Usage:"), std::string::npos) << result.err;
     }
+    const auto colour = RunProcess(KS_CLI, {"engines", "--colour", "red"});
+    EXPECT_EQ(
+        colour.err,
+        "kestrel-scout-cli: unknown option --colour\nTry 'kestrel-scout-cli engines --help'.\n");
+    EXPECT_EQ(RunProcess(KS_CLI, {"fly"}).err,
+              "kestrel-scout-cli: unknown command 'fly'\nTry 'kestrel-scout-cli --help'.\n");
     EXPECT_EQ(RunProcess(KS_CLI, {"--version"}).exitCode, 0);
     EXPECT_NE(RunProcess(KS_CLI, {"--help"}).out.find("Usage:"), std::string::npos);
 }
@@ -90,52 +109,6 @@ TEST(Cli, EachCommandHasItsOwnHelp) {
             EXPECT_NE(result.out.find(part), std::string::npos) << command << ": " << part;
     }
 }
-
-// A search from the command line against a local engine: the same driver, the real
-// client, the user's kind of settings file and a catalogue holding that engine.
-class CliSearch : public ::testing::Test {
-protected:
-    CliSearch() {
-        std::filesystem::copy_file(ShippedSettingsFile(), dir / "settings.ini");
-        server.Server().Get("/search", [](const httplib::Request& request,
-                                          httplib::Response& response) {
-            const int first =
-                request.has_param("first") ? std::stoi(request.get_param_value("first")) : 1;
-            std::string page = "<html><body>";
-            for (int n = first; n < first + 10; ++n) {
-                const std::string host =
-                    (n == 3 || n == 14) ? "www.fox.test" : "other" + std::to_string(n) + ".test";
-                page += "<div class=r><a href=\"http://" + host + "/\">result</a></div>";
-            }
-            response.set_content(page + "</body></html>", "text/html");
-        });
-        EngineRecord local;
-        local.script.Name = "Local";
-        local.script.HomePage = server.Url("/");
-        local.script.AString[0] = server.Url("/search?q=");
-        local.script.AValue[0] = "KeyWord";
-        local.script.Method1 = true;
-        local.script.BString = local.script.AString;
-        local.script.BValue = local.script.AValue;
-        local.script.BString[1] = "&first=";
-        local.script.BValue[1] = "RecCountB";
-        local.script.AIncStart = local.script.BIncStart = "<div class=r>";
-        local.script.APageLength = 10;
-        local.script.WordConnector = "+";
-        EngineRecord other = local;
-        other.script.Name = "Elsewhere";
-        WriteCatalogue(dir / "SE3.DAT", {local, other});
-    }
-
-    test::ProcessResult Search(std::vector<std::string> args) {
-        args.insert(args.begin(), {"search", "--settings", (dir / "settings.ini").string(),
-                                   "--catalogue", (dir / "SE3.DAT").string()});
-        return RunProcess(KS_CLI, args);
-    }
-
-    TempDir dir;
-    test::HttpServer server;
-};
 
 TEST_F(CliSearch, FindsTheSiteAtItsRanksInEveryFormat) {
     auto csv = Search({"--term", "red fox", "--site", "fox.test", "--engine", "Local", "--depth",
@@ -177,65 +150,6 @@ TEST_F(CliSearch, FindsTheSiteAtItsRanksInEveryFormat) {
     EXPECT_EQ(strict.out, "rank\tpage\tengine\trequest_url\tdate\n");
 }
 
-TEST_F(CliSearch, ResultsFileConvertsToCsvAndJson) {
-    const std::string ks = (dir / "hits.ks").string();
-    auto search = Search({"--term", "red fox", "--site", "fox.test", "--engine", "Local", "--depth",
-                          "20", "--format", "ks", "--output", ks});
-    ASSERT_EQ(search.exitCode, 0) << search.err;
-    const std::string saved = test::ReadFile(ks);
-    EXPECT_EQ(saved.rfind("6,3\r\ncw 0,43\r\n", 0), 0u) << saved;
-    EXPECT_NE(saved.find("\r\n1,1,3\r\n2,1,1\r\n3,1,<a href=\"http://fox.test\">fox.test</a>\r\n"),
-              std::string::npos)
-        << saved;
-    EXPECT_NE(saved.find("\r\n1,2,14\r\n2,2,2\r\n"), std::string::npos);
-
-    auto csv = RunProcess(KS_CLI, {"convert", "--input", ks, "--links", "texts"});
-    ASSERT_EQ(csv.exitCode, 0) << csv.err;
-    std::istringstream lines(csv.out);
-    std::string heading, first;
-    std::getline(lines, heading);
-    std::getline(lines, first);
-    EXPECT_EQ(heading, "Date,Rank,Page,URL,Search Engine,Search Term\r");
-    EXPECT_NE(first.find(",3,1,fox.test,Local,red fox\r"), std::string::npos) << first;
-
-    const std::string json = (dir / "hits.json").string();
-    auto converted =
-        RunProcess(KS_CLI, {"convert", "--input", ks, "--format", "json", "--output", json});
-    ASSERT_EQ(converted.exitCode, 0) << converted.err;
-    const std::string written = test::ReadFile(json);
-    EXPECT_NE(written.find(
-                  "\"Rank\": 14, \"Page\": 2, \"URL\": \"http://fox.test\", \"Search Engine\": \"" +
-                  server.Url("/") + "\", \"Search Term\": \"" +
-                  server.Url("/search?q=red+fox&first=11") + "\"}"),
-              std::string::npos)
-        << written;
-
-    test::WriteFile(dir / "broken.ks", "garbage\r\n");
-    struct Case {
-        std::vector<std::string> args;
-        int exitCode;
-        std::string message;
-    };
-    const Case cases[] = {
-        {{"convert"}, 2, "convert needs --input"},
-        {{"convert", "--input", ks, "--format", "xml"}, 2, "--format takes csv or json"},
-        {{"convert", "--input", ks, "--links", "all"},
-         2,
-         "--links takes targets, texts or anchors"},
-        {{"convert", "--input", (dir / "broken.ks").string()},
-         1,
-         "File contains no data or corrupt file " + (dir / "broken.ks").string()},
-        {{"convert", "--input", (dir / "none.ks").string()},
-         1,
-         "Cannot open file " + (dir / "none.ks").string()},
-    };
-    for (const Case& c : cases) {
-        auto result = RunProcess(KS_CLI, c.args);
-        EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
-        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
-    }
-}
-
 TEST_F(CliSearch, CtrlCStopsAfterThePageInFlight) {
     std::atomic<pid_t> child{0};
     server.Server().Get("/slow", [&](const httplib::Request&, httplib::Response& response) {
@@ -254,14 +168,28 @@ TEST_F(CliSearch, CtrlCStopsAfterThePageInFlight) {
     slow.script.BString = slow.script.AString;
     slow.script.BValue = slow.script.AValue;
     slow.script.AIncStart = slow.script.BIncStart = "<div class=r>";
-    WriteCatalogue(dir / "SE3.DAT", {slow});
-    auto result = RunProcess(
-        KS_CLI,
-        {"search", "--settings", (dir / "settings.ini").string(), "--catalogue",
-         (dir / "SE3.DAT").string(), "--term", "fox", "--site", "fox.test", "--engine", "Slow"},
-        {}, [&](pid_t pid) { child = pid; });
-    EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_NE(result.out.find("\n1\t1\tSlow\t"), std::string::npos) << result.out;
+    EngineRecord later = slow;
+    later.script.Name = "Tardy";  // after Slow in list order
+    WriteCatalogue(dir / "SE3.DAT", {slow, later});
+    auto result =
+        RunProcess(KS_CLI,
+                   {"search", "--settings", (dir / "settings.ini").string(), "--catalogue",
+                    (dir / "SE3.DAT").string(), "--term", "fox", "--site", "fox.test", "--engine",
+                    "Slow", "--engine", "Tardy", "--format", "json"},
+                   {}, [&](pid_t pid) { child = pid; });
+    // Ended by the user, as shells count it; the hit of the page in flight stands, and no
+    // engine that did not run its course is "ok".
+    EXPECT_EQ(result.exitCode, 130) << result.err;
+    EXPECT_NE(result.out.find("{\"rank\": 1, \"page\": 1, \"engine\": \"Slow\""), std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("{\"engine\": \"Tardy\", \"status\": \"stopped\", \"page\": 0, "
+                              "\"reason\": \"not asked: the run was stopped\"}"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("{\"engine\": \"Slow\", \"status\": \"stopped\", \"page\": 1, "
+                              "\"reason\": \"stopped after page 1\"}"),
+              std::string::npos)
+        << result.out;
     EXPECT_NE(result.err.find("Stopping after the page in flight"), std::string::npos)
         << result.err;
 }
@@ -275,7 +203,8 @@ TEST_F(CliSearch, BadRequestsSayWhatIsWrong) {
     const Case cases[] = {
         {{"--term", "fox", "--site", "fox.test", "--engine", "Nowhere"},
          2,
-         "no engine 'Nowhere'; it has: Elsewhere, Local"},
+         "the catalogue has no engine 'Nowhere'; nearest: Elsewhere, Local\n"
+         "Try 'kestrel-scout-cli search --help'.\n"},
         {{"--site", "fox.test", "--engine", "Local"}, 2, "search needs --term"},
         {{"--term", "fox", "--site", "fox.test", "--engine", "Local", "--depth", "0"},
          2,
@@ -352,8 +281,8 @@ TEST(CliCut, CutsASavedRealPageWithATestScript) {
     EXPECT_EQ(hits.out.rfind("12\t2\t", 0), 0u) << hits.out;
     auto missing =
         RunProcess(KS_CLI, {"cut", "--catalogue", catalogue, "--engine", "Nobody", "--page", page});
-    EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_NE(missing.err.find("no engine 'Nobody'"), std::string::npos);
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_NE(missing.err.find("no engine 'Nobody'; nearest: "), std::string::npos);
 }
 
 }  // namespace

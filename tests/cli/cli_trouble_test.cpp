@@ -2,14 +2,17 @@
 // engines' statuses in JSON, exit code 3, the verdict of cut and the check command.
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
 #include <atomic>
 
 #include "platform/app_paths.h"
 #include "platform/settings_store.h"
+#include "platform/text_escapes.h"
 #include "scripts/catalogue.h"
 #include "support/http_server.h"
 #include "support/local_engine.h"
 #include "support/process.h"
+#include "support/raw_reply_server.h"
 #include "support/temp_dir.h"
 #include "support/trouble_pages.h"
 
@@ -32,6 +35,10 @@ protected:
         std::vector<EngineRecord> records;
         for (const char* name : {"Local", "Limited", "Captcha", "Broken"})
             records.push_back({test::LocalEngine(server, name), "Test", "", "", ""});
+        // A status line that would take over the terminal it is printed on.
+        EngineScript hostile = test::LocalEngine(server, "Hostile");
+        hostile.AString[0] = hostileServer.Url("/Hostile?q=");
+        records.push_back({hostile, "Test", "", "", ""});
         WriteCatalogue(dir / "SE3.DAT", records);
     }
 
@@ -60,6 +67,8 @@ protected:
 
     test::TempDir dir;
     test::HttpServer server;
+    test::RawReplyServer hostileServer{
+        "HTTP/1.1 500 Gone\x1b]0;owned\x07\x1b[2J \xFF\r\nContent-Length: 0\r\n\r\n"};
     std::atomic<int> requests{0};
 };
 
@@ -120,8 +129,10 @@ TEST_F(CliTrouble, CheckShowsTheFirstPagesVerdictAndItems) {
     // A check suspends nothing.
     EXPECT_FALSE(std::filesystem::exists(dir / "data" / "BLOCKED.INI"));
     auto unknown = Cli("check", {"--engine", "Nobody"});
-    EXPECT_EQ(unknown.exitCode, 1);
-    EXPECT_NE(unknown.err.find("no engine 'Nobody'"), std::string::npos) << unknown.err;
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_NE(unknown.err.find("no engine 'Nobody'; nearest: "), std::string::npos) << unknown.err;
+    // Names in any letter case.
+    EXPECT_EQ(Cli("check", {"--engine", "LOCAL"}).exitCode, 0);
 }
 
 TEST_F(CliTrouble, CutGivesTheVerdictAndItsReason) {
@@ -144,6 +155,43 @@ TEST_F(CliTrouble, CutGivesTheVerdictAndItsReason) {
     auto bad = Cli(
         "cut", {"--engine", "Local", "--page", (dir / "results.html").string(), "--format", "xml"});
     EXPECT_EQ(bad.exitCode, 2);
+}
+
+// The search reads pages 7-bit; what cut shows is the page's own text, readable.
+TEST_F(CliTrouble, CutShowsTextOutsideAsciiReadably) {
+    std::string page = test::ResultPage(1, 3, {2});
+    page.replace(page.find("Result 1"), 8, "R\u00e9sum\u00e9 \u2014 \u00fcber");  // UTF-8
+    page.replace(page.find("Result 3"), 8, "caf\xE9 \x9B");                       // Latin-1
+    test::WriteFile(dir / "letters.html", page);
+    auto plain = Cli("cut", {"--engine", "Local", "--page", (dir / "letters.html").string()});
+    EXPECT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_EQ(plain.out,
+              "1\tR\u00e9sum\u00e9 \u2014 \u00fcber\n2\tResult 2\n3\tcaf\u00e9 \\u009b\n");
+    auto hits = Cli("cut", {"--engine", "Local", "--page", (dir / "letters.html").string(),
+                            "--site", "fox.test"});
+    EXPECT_EQ(hits.out, "2\t1\tResult 2\n");
+}
+
+TEST_F(CliTrouble, TextFromServersReachesTheTerminalEscaped) {
+    auto search = Search({"Hostile"});
+    EXPECT_EQ(search.exitCode, 3);
+    auto check = Cli("check", {"--engine", "Hostile"});
+    for (const auto& [what, text] :
+         {std::pair{"search", search.err}, {"check", check.out + check.err}}) {
+        EXPECT_EQ(text.find_first_of("\x1b\x07\xFF"), std::string::npos) << what << ": " << text;
+        EXPECT_NE(text.find("Gone\\x1b]0;owned\\x07\\x1b[2J \\xff"), std::string::npos)
+            << what << ": " << text;
+    }
+    // JSON carries the server's bytes as valid UTF-8.
+    auto json = Search({"Hostile", "Local"}, "json");
+    EXPECT_EQ(ValidUtf8(json.out), json.out);
+    QJsonParseError error;
+    QJsonDocument::fromJson(QByteArray::fromStdString(json.out), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << json.out;
+    EXPECT_NE(
+        json.out.find("\"reason\": \"HTTP/1.1 500 Gone\\u001b]0;owned\\u0007\\u001b[2J \uFFFD\""),
+        std::string::npos)
+        << json.out;
 }
 
 }  // namespace

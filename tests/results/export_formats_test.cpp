@@ -4,38 +4,24 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include "export_samples.h"
 #include "export/export_file_writer.h"
-#include "export/export_values.h"
-#include "platform/durable_write.h"
 #include "platform/errors.h"
+#include "platform/text_escapes.h"
+#include "platform/durable_write.h"
+#include "export/export_values.h"
+#include "export/export_writer.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
 namespace ks {
 namespace {
 
+using test::HostileRecords;
+using test::IsoDates;
 using test::ReadFile;
+using test::Records;
 using test::TempDir;
-
-// Three records with what trips writers up: the default separator (an apostrophe), double
-// quotes, commas, an ampersand and a letter outside ASCII.
-std::vector<ExportRecord> Records() {
-    return {
-        {QDate(2024, 4, 3), 3, 1, "http://kestrel.example", "Engine", "bird, prey"},
-        {QDate(2024, 4, 3), 12, 2, "http://engine.test/?q=o'hare&start=10", "Other \"Engine\"",
-         "o'hare \"eagle\""},
-        {QDate(2023, 12, 31), 1234, 124, "<a href=\"http://x.test\">x</a>", "Ü-Suche", "Bussard ü"},
-    };
-}
-
-// Dates written as YYYY-MM-DD, so every format shows the same table.
-ExportOptions IsoDates() {
-    ExportOptions options;
-    options.dateOrder = DateOrder::YearMonthDay;
-    options.dateSeparator = '-';
-    options.leadingZerosInDates = true;
-    return options;
-}
 
 std::vector<std::vector<std::string>> ExpectedTable(bool titles, bool fieldNames) {
     std::vector<std::vector<std::string>> table;
@@ -90,6 +76,46 @@ TEST(ExportFormats, RealReadersSeeTheSameTable) {
     }
 }
 
+// What a strict reader of each kind must find in a hostile cell.
+std::string SeenBy(const std::string& reader, const std::string& cell) {
+    if (reader == "text") {
+        const bool formula =
+            !cell.empty() && std::string("=+-@\t").find(cell[0]) != std::string::npos;
+        return (formula ? "'" : "") + ValidUtf8(cell);
+    }
+    if (reader == "xml" || reader == "html") return XmlCharacters(cell);
+    if (reader == "xlsx") {
+        const std::string text = XmlCharacters(cell);
+        return text.size() > 32767 ? text.substr(0, 32764) + "[\u2026]" : text;
+    }
+    return ValidUtf8(cell);  // json, sql, sqlite
+}
+
+TEST(ExportFormats, HostileCellsGiveFilesThatStrictReadersOpen) {
+    TempDir dir;
+    const std::vector<ExportRecord> records = HostileRecords();
+    const std::pair<ExportFormat, std::string> cases[] = {
+        {ExportFormat::Text, "text"},  {ExportFormat::Html, "html"},
+        {ExportFormat::Xml, "xml"},    {ExportFormat::Json, "json"},
+        {ExportFormat::Sql, "sql"},    {ExportFormat::Sqlite, "sqlite"},
+        {ExportFormat::Excel, "xlsx"},
+    };
+    for (const auto& [format, reader] : cases) {
+        const std::string file =
+            (dir / ("hostile." + std::string(FormatInfo(format).extension))).string();
+        WriteExportFile(format, records, IsoDates(), file);
+        const auto table = ReadBack(reader, file, "'");
+        ASSERT_EQ(table.size(), records.size() + 1) << reader;
+        for (size_t r = 0; r < records.size(); ++r) {
+            const ExportRecord& record = records[r];
+            for (size_t c = 3; c < ExportColumns().size(); ++c)
+                EXPECT_EQ(table[r + 1][c],
+                          SeenBy(reader, TextField(record, ExportColumns()[c].field)))
+                    << reader << " row " << r << " column " << c;
+        }
+    }
+}
+
 TEST(ExportFormats, DelimitedTextFollowsItsOptions) {
     TempDir dir;
     ExportOptions options;
@@ -107,17 +133,6 @@ TEST(ExportFormats, DelimitedTextFollowsItsOptions) {
               "Date'Rank'Page'URL'Search Engine'Search ");
 }
 
-TEST(ExportFormats, PdfShowsTitlesAndValues) {
-    TempDir dir;
-    const std::string file = (dir / "out.pdf").string();
-    WriteExportFile(ExportFormat::Pdf, Records(), ExportOptions{}, file);
-    const auto result = test::RunProcess("/usr/bin/pdftotext", {"-layout", file, "-"});
-    ASSERT_EQ(result.exitCode, 0) << result.err;
-    for (const char* text :
-         {"Date", "Search Engine", "Search Term", "4/3/2024", "1234", "Bussard ü", "bird, prey"})
-        EXPECT_NE(result.out.find(text), std::string::npos) << text << " in\n" << result.out;
-}
-
 TEST(ExportFormats, DbaseTableReadsBack) {
     TempDir dir;
     const std::string file = (dir / "out.dbf").string();
@@ -133,6 +148,23 @@ TEST(ExportFormats, DbaseTableReadsBack) {
     EXPECT_EQ(DBFReadIntegerAttribute(dbf, 2, 1), 1234);
     EXPECT_STREQ(DBFReadStringAttribute(dbf, 1, 5), "o'hare \"eagle\"");
     EXPECT_STREQ(DBFReadStringAttribute(dbf, 2, 4), "Ü-Suche");
+    DBFClose(dbf);
+
+    // Hostile texts: whole characters of valid UTF-8, at most the field's 254 bytes.
+    const std::vector<ExportRecord> hostile = HostileRecords();
+    WriteExportFile(ExportFormat::DBase, hostile, ExportOptions{}, file);
+    dbf = DBFOpen(file.c_str(), "rb");
+    ASSERT_NE(dbf, nullptr);
+    ASSERT_EQ(DBFGetRecordCount(dbf), static_cast<int>(hostile.size()));
+    for (int r = 0; r < DBFGetRecordCount(dbf); ++r) {
+        for (int c = 3; c < 6; ++c) {
+            const std::string value = DBFReadStringAttribute(dbf, r, c);
+            EXPECT_EQ(ValidUtf8(value), value) << r << "," << c;
+            EXPECT_LE(value.size(), 254u);
+        }
+    }
+    EXPECT_STREQ(DBFReadStringAttribute(dbf, 0, 5), "NUL: :end");
+    EXPECT_STREQ(DBFReadStringAttribute(dbf, 3, 4), "\u00dc-Suche \U0001F985");
     DBFClose(dbf);
 }
 

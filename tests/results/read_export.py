@@ -1,4 +1,5 @@
 """Reads an exported file with a real consumer and prints its table as JSON rows of text.
+Every reader is strict: a file that is not well-formed in its format fails.
 
 Usage: read_export.py FORMAT FILE [SEPARATOR]
 """
@@ -6,8 +7,11 @@ import csv
 import datetime
 import html.parser
 import json
+import os
 import sqlite3
+import subprocess
 import sys
+import tempfile
 import xml.etree.ElementTree as ElementTree
 
 
@@ -64,10 +68,14 @@ def read(kind, path, separator):
             parser.feed(f.read())
         return parser.rows
     if kind == "sql":
-        connection = sqlite3.connect(":memory:")
-        with open(path, encoding="utf-8") as f:
-            connection.executescript(f.read())
-        return from_query(connection)
+        # The sqlite3 shell runs the statements as a user would, into a database of its own.
+        with tempfile.TemporaryDirectory() as folder:
+            database = os.path.join(folder, "run.sqlite")
+            shell = subprocess.run(["sqlite3", "-bail", database, ".read " + path],
+                                   capture_output=True, text=True)
+            if shell.returncode != 0 or shell.stderr:
+                raise SystemExit("sqlite3: " + shell.stderr)
+            return from_query(sqlite3.connect(database))
     if kind == "sqlite":
         return from_query(sqlite3.connect(path))
     if kind == "xlsx":

@@ -72,23 +72,32 @@ TEST(ResultsFile, LineBreaksStayInTheirCellLine) {
     TempDir dir;
     ResultGrid grid;
     grid.AddResultRow(test::SampleRow("1/1/24", 1, 1, "site", "term", "Engine"));
+    grid.SetCell(2, 1, "tab\tand\r\nbreak, BS\b DLE\x10 end");
     grid.SetCell(3, 1, "first, line\r\nsecond line");
     grid.SetCell(4, 1, "lf only\n0,1,injected");
     grid.SetCell(5, 1, "cr only\rrest");
     const std::string path = (dir / "breaks.ks").string();
     SaveResultsFile(grid, path);
     const std::string text = ReadFile(path);
+    EXPECT_NE(text.find("2,1,tab\x10tand\t\bbreak, BS\x10"
+                        "b DLE\x10p end\r\n"),
+              std::string::npos);
     EXPECT_NE(text.find("3,1,first, line\t\bsecond line\r\n"), std::string::npos);
     EXPECT_NE(text.find("4,1,lf only\b0,1,injected\r\n"), std::string::npos);
-    EXPECT_NE(text.find("5,1,cr only\trest\r\n"), std::string::npos);
+    EXPECT_NE(text.find("5,1,cr only\x10rrest\r\n"), std::string::npos);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1 + 6 + 12);
 
+    // Every text comes back as it was saved, also one holding a tab and a line break.
     ResultGrid loaded;
     LoadResultsFile(loaded, path);
-    EXPECT_EQ(loaded.Cell(3, 1), "first, line");  // a cell holds a single line
-    EXPECT_EQ(loaded.Cell(4, 1), "lf only\n0,1,injected");
-    EXPECT_EQ(loaded.Cell(5, 1), "cr only\trest");  // no BS: nothing decoded
-    EXPECT_EQ(loaded.Cell(0, 1), "1/1/24");
+    for (int column = 0; column < grid.ColumnCount(); ++column)
+        EXPECT_EQ(loaded.Cell(column, 1), grid.Cell(column, 1)) << column;
+
+    // A file of the old layout: a tab is a tab where no BS says the line was encoded.
+    test::WriteFile(path, "6,2\r\n0,1,plain\ttab\r\n1,1,old\t\bbreak\r\n");
+    LoadResultsFile(loaded, path);
+    EXPECT_EQ(loaded.Cell(0, 1), "plain\ttab");
+    EXPECT_EQ(loaded.Cell(1, 1), "old\r\nbreak");
 }
 
 TEST(ResultsFile, BadFilesFailAndLeaveTheGridAsItWas) {
