@@ -16,5 +16,7 @@ int CheckCommand(const CliOptions& options, CliContext& context);
 int ConvertCommand(const CliOptions& options, CliContext& context);
 // Exit code 0 when the scripts are current or were replaced, 1 otherwise.
 int UpdateCommand(const CliOptions& options, CliContext& context);
+// `engine add FILE` and `engine remove NAME`: the user's own engines.
+int EngineUserCommand(const CliOptions& options, CliContext& context);
 
 }  // namespace ks

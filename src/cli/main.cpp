@@ -42,15 +42,22 @@ int main(int argc, char** argv) {
         ks::CliOptions options(args, {"help", "version", "strict"});
         if (options.Has("help")) {
             // "COMMAND --help" gives the command's own help, a bare --help the overview.
-            const auto help = options.Positional().size() == 1
-                                  ? ks::CommandHelp(options.Positional().front())
-                                  : std::nullopt;
+            const auto& words = options.Positional();
+            const auto help = words.size() == 1   ? ks::CommandHelp(words.front())
+                              : words.size() == 2 ? ks::CommandHelp(words[0] + " " + words[1])
+                                                  : std::nullopt;
             std::cout << help.value_or(ks::ProgramUsage());
             return 0;
         }
         if (options.Has("version")) {
             std::cout << "kestrel-scout-cli " << KS_VERSION << "\n";
             return 0;
+        }
+        const auto& words = options.Positional();
+        if (words.size() >= 2 && words[0] == "engine" &&
+            (words[1] == "add" || words[1] == "remove")) {
+            ks::CliContext context(options);
+            return ks::EngineUserCommand(options, context);
         }
         if (options.Positional().size() != 1) throw ks::UsageError{"name one command"};
         const std::string& command = options.Positional().front();

@@ -112,32 +112,46 @@ Catalogue::~Catalogue() { sqlite3_close(m_db); }
 std::vector<std::string> Catalogue::Countries() const {
     SqliteStatement query(m_db, "SELECT DISTINCT Country FROM SE3 ORDER BY Country",
                           FileContext(m_file));
-    std::vector<std::string> countries;
-    while (query.Step()) countries.push_back(query.ColumnText(0));
-    return countries;
+    std::set<std::string> countries;
+    while (query.Step()) countries.insert(query.ColumnText(0));
+    for (const UserEngine& user : m_userEngines) countries.insert(user.record.Country);
+    return {countries.begin(), countries.end()};
 }
 
 std::vector<std::string> Catalogue::EngineNames(const std::string& country) const {
     // The country is bound, never spliced into the statement: a country text holding a
     // quote must select that country, not change the query.
     const bool all = country == kAllCountries;
+    std::vector<std::string> names;
+    for (const UserEngine& user : m_userEngines) {
+        if ((all || user.record.Country == country) &&
+            HasItsSettings(user.record.script, user.requestHeaders))
+            names.push_back(user.record.script.Name);
+    }
     SqliteStatement query(
         m_db,
-        all ? "SELECT Name FROM SE3 ORDER BY Name COLLATE NOCASE, Name"
-            : "SELECT Name FROM SE3 WHERE Country = ?1 ORDER BY Name COLLATE NOCASE, Name",
+        all ? "SELECT rowid, Name FROM SE3 ORDER BY Name COLLATE NOCASE, Name"
+            : "SELECT rowid, Name FROM SE3 WHERE Country = ?1 ORDER BY Name COLLATE NOCASE, Name",
         FileContext(m_file));
     if (!all) query.Bind(1, country);
-    std::vector<std::string> names;
-    while (query.Step()) names.push_back(query.ColumnText(0));
+    while (query.Step()) {
+        std::string name = query.ColumnText(1);
+        if (Listed(query.ColumnInteger(0), name)) names.push_back(std::move(name));
+    }
     return names;
 }
 
 bool Catalogue::Locate(const std::string& name) {
+    if (const UserEngine* user = FindUserEngine(name)) {
+        m_currentUser = user;
+        return true;
+    }
     SqliteStatement query(m_db, "SELECT rowid FROM SE3 WHERE Name = ?1 LIMIT 1",
                           FileContext(m_file));
     query.Bind(1, name);
     if (!query.Step()) return false;
     m_currentRow = query.ColumnInteger(0);
+    m_currentUser = nullptr;
     return true;
 }
 
@@ -145,6 +159,12 @@ void Catalogue::LoadEngineScript(const std::string& name, EngineScript& script,
                                  std::vector<std::string>& incPlanBLines,
                                  std::vector<std::string>& startKeyPlanBLines) {
     Locate(name);
+    if (m_currentUser) {
+        script = m_currentUser->record.script;
+        incPlanBLines = MemoLines(m_currentUser->record.IncPlanB);
+        startKeyPlanBLines = MemoLines(m_currentUser->record.StartKeyPlanB);
+        return;
+    }
     if (m_currentRow == 0) {
         throw CatalogueError(FileContext(m_file) + " holds no engine named '" + name + "'");
     }
@@ -187,10 +207,20 @@ EngineRecord Catalogue::ReadRecord(int64_t rowid) const {
     return record;
 }
 
-EngineRecord Catalogue::CurrentRecord() const { return ReadRecord(m_currentRow); }
+bool Catalogue::Listed(int64_t rowid, const std::string& name) const {
+    if (FindUserEngine(name)) return false;
+    if (!m_settingLookup) return true;
+    EngineScript script;
+    ReadFields(rowid, [&](const auto& read) { ForEachScriptField(script, read); });
+    return HasItsSettings(script, LoadRequestHeaders(name));
+}
+
+EngineRecord Catalogue::CurrentRecord() const {
+    return m_currentUser ? m_currentUser->record : ReadRecord(m_currentRow);
+}
 
 void WriteCatalogue(const std::filesystem::path& file, const std::vector<EngineRecord>& records,
-                    const PageSignsByEngine& signs) {
+                    const PageSignsByEngine& signs, const RequestHeadersByEngine& requestHeaders) {
     std::set<std::string> names;
     for (const EngineRecord& record : records) {
         if (record.script.Name.empty()) throw CatalogueError("An engine record has an empty Name");
@@ -200,6 +230,9 @@ void WriteCatalogue(const std::filesystem::path& file, const std::vector<EngineR
     }
     for (const auto& [name, engineSigns] : signs)
         if (!names.count(name)) throw CatalogueError("Page signs for no engine: '" + name + "'");
+    for (const auto& [name, lines] : requestHeaders)
+        if (!names.count(name))
+            throw CatalogueError("Request headers for no engine: '" + name + "'");
     std::filesystem::path temp = file;
     temp += ".tmp";
     std::error_code ec;
@@ -246,7 +279,7 @@ void WriteCatalogue(const std::filesystem::path& file, const std::vector<EngineR
             ForEachOtherRecordField(record, bind);
             statement.Step();
         }
-        WritePageSignsTable(db, signs, context);
+        WritePageSignsTable(db, signs, requestHeaders, context);
         SqliteStatement(db, "COMMIT", context).Step();
     } catch (...) {
         sqlite3_close(db);

@@ -9,7 +9,9 @@
 namespace ks {
 
 // Creates the side table SE3Signs (Name, Kind, Sign) in the catalogue being written and
-// fills it, one row per sign in its order. Kind is kBlockedSigns or kNoResultsSigns.
-void WritePageSignsTable(sqlite3* db, const PageSignsByEngine& signs, const std::string& context);
+// fills it, one row per sign or header line in its order. Kind is kBlockedSigns,
+// kNoResultsSigns or kRequestHeaders; a reader that knows only the signs skips the rest.
+void WritePageSignsTable(sqlite3* db, const PageSignsByEngine& signs,
+                         const RequestHeadersByEngine& requestHeaders, const std::string& context);
 
 }  // namespace ks

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/errors.h"
 
@@ -32,6 +33,10 @@ public:
     // Throws FetchError with the reason on a connection failure, a time-out, an error
     // status, or a redirect that is not followed.
     virtual std::string Get(const std::string& url) = 0;
+    // The engine's own header lines ("Name: value") for the requests from now on; a line
+    // with the name of one of the fetcher's own headers takes its place. A fetcher that
+    // sends no headers ignores them.
+    virtual void SetRequestHeaders(const std::vector<std::string>& /*lines*/) {}
 };
 
 // A request as a whole may take this many read time-outs; past that it fails even when
@@ -92,6 +97,7 @@ public:
     HttpClient& operator=(const HttpClient&) = delete;
 
     std::string Get(const std::string& url) override;
+    void SetRequestHeaders(const std::vector<std::string>& lines) override;
 
     // Ends the transfer in flight (and any later one) with a FetchError; safe to call
     // from another thread. Used when the program closes during a run.

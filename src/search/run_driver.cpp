@@ -197,6 +197,7 @@ void RunSearch(const SearchInputs& inputs, RunServices& services, RunObserver& o
 
     std::unique_ptr<PageFetcher> client = services.makeClient(run.retryLimit);
     run.failCount = 0;
+    run.readSetting = services.readSetting;
     for (const std::string& name : inputs.engines) {
         run.engineName = name;
         observer.SetProgress(0);
@@ -206,6 +207,8 @@ void RunSearch(const SearchInputs& inputs, RunServices& services, RunObserver& o
         if (!SkipSuspended(name, services, observer)) {
             services.loadScript(name, run.script, run.incPlanBLines, run.startKeyPlanBLines);
             run.signs = services.loadSigns ? services.loadSigns(name) : PageSigns{};
+            run.requestHeaders = services.loadRequestHeaders ? services.loadRequestHeaders(name)
+                                                             : std::vector<std::string>{};
             run.nextRank = 1;
             run.pageNumber = 0;
             run.connectedTerm =

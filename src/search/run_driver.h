@@ -68,6 +68,10 @@ struct RunServices {
         loadScript;
     // The engine's own page signs; none when not set.
     std::function<PageSigns(const std::string& name)> loadSigns;
+    // The engine's own request header lines; none when not set.
+    std::function<std::vector<std::string>(const std::string& name)> loadRequestHeaders;
+    // Reads the settings scripts name; none when not set (they read empty).
+    SettingLookup readSetting;
     // Where blocked engines are remembered; none when null.
     EngineSuspensions* suspensions = nullptr;
     SleepFunction sleep = SleepMilliseconds;
