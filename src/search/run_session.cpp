@@ -70,9 +70,9 @@ std::filesystem::path RunSession::UserEnginesFolder() {
 }
 
 SettingLookup RunSession::SettingReader() {
-    SettingsStore& settings = Settings();
-    return [&settings](const std::string& group, const std::string& name) {
-        return settings.Read(group, name);
+    // Opened only when an engine names a setting: listing a given catalogue needs none.
+    return [this](const std::string& group, const std::string& name) {
+        return Settings().Read(group, name);
     };
 }
 
