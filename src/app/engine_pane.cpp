@@ -30,8 +30,7 @@ QString EngineNotes(const Catalogue& catalogue, const EngineRecord& record) {
     return "Your own engine (added with kestrel-scout-cli engine add): listed first, in place "
            "of any catalogue engine of the same name. To remove it: kestrel-scout-cli engine "
            "remove \"" +
-           name + "\"" +
-           (notes.isEmpty() ? QString() : "\n\n" + notes);
+           name + "\"" + (notes.isEmpty() ? QString() : "\n\n" + notes);
 }
 
 EnginePane::EnginePane(QWidget* parent) : QWidget(parent) {

@@ -1,10 +1,10 @@
 #include "app/main_window.h"
 
-#include <QPrinter>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>

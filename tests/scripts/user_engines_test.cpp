@@ -57,9 +57,9 @@ protected:
 TEST_F(UserEnginesOverCatalogue, ListedFirstAndTakingThePlaceOfTheirNamesakes) {
     Catalogue catalogue(m_dir / "SE3.DAT");
     catalogue.UseUserEngines(m_folder);
-    EXPECT_EQ(catalogue.EngineNames(kAllCountries),
-              (std::vector<std::string>{"Bravo", "Mine Keyed", "zulu", "alpha", "charlie",
-                                        "Keyed"}));
+    EXPECT_EQ(
+        catalogue.EngineNames(kAllCountries),
+        (std::vector<std::string>{"Bravo", "Mine Keyed", "zulu", "alpha", "charlie", "Keyed"}));
     EXPECT_EQ(catalogue.EngineNames("UK"), (std::vector<std::string>{"Bravo", "alpha"}));
     EXPECT_EQ(catalogue.Countries(), (std::vector<std::string>{"DE", "FR", "UK"}));
     EXPECT_TRUE(catalogue.IsUserEngine("Bravo"));
@@ -90,18 +90,17 @@ TEST_F(UserEnginesOverCatalogue, EnginesNeedingAnEmptySettingAreNotListed) {
     Catalogue catalogue(m_dir / "SE3.DAT");
     catalogue.UseUserEngines(m_folder);
     std::map<std::string, std::string> settings;
-    catalogue.HideEnginesWithoutSettings(
-        [&](const std::string& group, const std::string& name) {
-            EXPECT_EQ(group, kApiKeysGroup);
-            return settings[name];
-        });
+    catalogue.HideEnginesWithoutSettings([&](const std::string& group, const std::string& name) {
+        EXPECT_EQ(group, kApiKeysGroup);
+        return settings[name];
+    });
     EXPECT_EQ(catalogue.EngineNames(kAllCountries),
               (std::vector<std::string>{"Bravo", "zulu", "alpha", "charlie"}));
     settings["MyKey"] = "k1";
     settings["ShippedKey"] = "k2";
-    EXPECT_EQ(catalogue.EngineNames(kAllCountries),
-              (std::vector<std::string>{"Bravo", "Mine Keyed", "zulu", "alpha", "charlie",
-                                        "Keyed"}));
+    EXPECT_EQ(
+        catalogue.EngineNames(kAllCountries),
+        (std::vector<std::string>{"Bravo", "Mine Keyed", "zulu", "alpha", "charlie", "Keyed"}));
     // Still found by name, e.g. to cut a saved answer.
     settings.clear();
     EXPECT_TRUE(catalogue.Locate("Keyed"));
@@ -191,8 +190,8 @@ TEST(UserEngines, RequestHeadersRoundTripThroughTheReadableForm) {
         "Name = A\nRequestHeaders <<<\n  Accept: application/json  \n\nX-Key: "
         "{Setting:ApiKeys/K}\n>>>\n",
         "a.engine", nullptr, &headers);
-    EXPECT_EQ(headers, (std::vector<std::string>{"Accept: application/json",
-                                                 "X-Key: {Setting:ApiKeys/K}"}));
+    EXPECT_EQ(headers,
+              (std::vector<std::string>{"Accept: application/json", "X-Key: {Setting:ApiKeys/K}"}));
     std::vector<std::string> again;
     ParseEngineText(FormatEngineText(record) + FormatRequestHeaders(headers), "b.engine", nullptr,
                     &again);
