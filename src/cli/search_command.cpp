@@ -88,6 +88,19 @@ std::vector<std::string> SelectEngines(const std::vector<std::string>& named,
     const std::vector<std::string> known = catalogue.EngineNames(kAllCountries);
     for (const std::string& name : named) {
         if (std::find(known.begin(), known.end(), name) == known.end()) {
+            // An engine left out of the list for want of its key is there all the same.
+            if (catalogue.Locate(name)) {
+                EngineScript script;
+                std::vector<std::string> incPlanB, startKeyPlanB;
+                catalogue.LoadEngineScript(name, script, incPlanB, startKeyPlanB);
+                std::string settings;
+                for (const SettingReference& reference :
+                     ScriptSettingReferences(script, catalogue.LoadRequestHeaders(name)))
+                    settings += (settings.empty() ? "" : ", ") + reference.name + " in [" +
+                                reference.group + "]";
+                throw UsageError{"the engine '" + name + "' needs " + settings +
+                                 " of the settings file, which is empty"};
+            }
             std::string list;
             for (const std::string& k : known) list += (list.empty() ? "" : ", ") + k;
             throw UsageError{"the catalogue has no engine '" + name + "'; it has: " + list};

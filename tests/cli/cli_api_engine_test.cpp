@@ -113,7 +113,10 @@ TEST_F(CliApiEngine, NotListedUntilItsKeyIsSet) {
     EXPECT_EQ(listed.out.find(kEngine), std::string::npos) << listed.out;
     const auto search = Search("wikipedia.org");
     EXPECT_EQ(search.exitCode, 2);
-    EXPECT_NE(search.err.find("no engine 'Brave Search API'"), std::string::npos) << search.err;
+    EXPECT_NE(search.err.find("the engine 'Brave Search API' needs BraveSearchKey in [ApiKeys] "
+                              "of the settings file, which is empty"),
+              std::string::npos)
+        << search.err;
     // The shipped catalogue hides it the same way.
     listed = Cli({"engines", "--catalogue", kShipped});
     EXPECT_EQ(listed.out.find(kEngine), std::string::npos) << listed.out;

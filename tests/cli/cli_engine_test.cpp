@@ -27,12 +27,6 @@ size_t Count(const std::string& text, const std::string& part) {
     return n;
 }
 
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 // The user's kind of settings file with the data folder in a scratch folder, so the
 // shipped catalogue is installed there on first use and the user engines live beside it.
 class CliEngines : public ::testing::Test {
@@ -122,7 +116,9 @@ TEST_F(CliEngines, RefusedFilesNameTheRuleAndWriteNothing) {
         const auto result = Cli(c.args);
         EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
-        if (c.exitCode == 1) EXPECT_EQ(Count(result.err, "\n"), 1u) << result.err;
+        if (c.exitCode == 1) {
+            EXPECT_EQ(Count(result.err, "\n"), 1u) << result.err;
+        }
         EXPECT_TRUE(!fs::exists(m_userEngines) || fs::is_empty(m_userEngines));
     }
     EXPECT_FALSE(fs::exists(m_dir / "escape.engine"));
