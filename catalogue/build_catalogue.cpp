@@ -1,8 +1,8 @@
 // Builds the catalogue files from the readable engine records:
 //   ks-build-catalogue OUTDIR RECORD...
 // writes OUTDIR/SE3.DAT (the SQLite catalogue the program opens), SE3.IDX (the engine
-// names in index order), SE3.BLB (every record in its readable form, with its page signs;
-// the signs go to the side table SE3Signs of SE3.DAT) and the three
+// names in index order), SE3.BLB (every record in its readable form, with its page signs
+// and request headers; those go to the side table SE3Signs of SE3.DAT) and the three
 // archives SE3DAT.ZIP, SE3IDX.ZIP and SE3BLB.ZIP as an update server publishes them.
 #include <zip.h>
 
@@ -65,15 +65,19 @@ int main(int argc, char** argv) {
         fs::create_directories(outDir);
         std::vector<ks::EngineRecord> records;
         ks::PageSignsByEngine signs;
+        ks::RequestHeadersByEngine headers;
         std::string readable;
         for (int i = 2; i < argc; ++i) {
             ks::PageSigns engineSigns;
-            records.push_back(ks::ParseEngineText(ReadFile(argv[i]), argv[i], &engineSigns));
-            readable +=
-                ks::FormatEngineText(records.back()) + ks::FormatPageSigns(engineSigns) + "\n";
+            std::vector<std::string> engineHeaders;
+            records.push_back(
+                ks::ParseEngineText(ReadFile(argv[i]), argv[i], &engineSigns, &engineHeaders));
+            readable += ks::FormatEngineText(records.back()) + ks::FormatPageSigns(engineSigns) +
+                        ks::FormatRequestHeaders(engineHeaders) + "\n";
             if (!engineSigns.Empty()) signs[records.back().script.Name] = engineSigns;
+            if (!engineHeaders.empty()) headers[records.back().script.Name] = engineHeaders;
         }
-        ks::WriteCatalogue(outDir / "SE3.DAT", records, signs);
+        ks::WriteCatalogue(outDir / "SE3.DAT", records, signs, headers);
 
         std::string index;
         for (const std::string& name :

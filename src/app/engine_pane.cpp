@@ -23,6 +23,16 @@ const QString kLinkHint =
 
 }  // namespace
 
+QString EngineNotes(const Catalogue& catalogue, const EngineRecord& record) {
+    const QString notes = QString::fromStdString(record.Notes);
+    if (!catalogue.IsUserEngine(record.script.Name)) return notes;
+    const QString name = QString::fromStdString(record.script.Name);
+    return "Your own engine (added with kestrel-scout-cli engine add): listed first, in place "
+           "of any catalogue engine of the same name. To remove it: kestrel-scout-cli engine "
+           "remove \"" +
+           name + "\"" + (notes.isEmpty() ? QString() : "\n\n" + notes);
+}
+
 EnginePane::EnginePane(QWidget* parent) : QWidget(parent) {
     setStatusTip(kPaneHint);
     auto* label = new QLabel("Search Engine Filter", this);

@@ -12,6 +12,11 @@ class QListWidgetItem;
 namespace ks {
 
 class Catalogue;
+struct EngineRecord;
+
+// What the notes box shows for an engine: its Notes, after a line saying so when it is one
+// of the user's own engines.
+QString EngineNotes(const Catalogue& catalogue, const EngineRecord& record);
 
 // The left pane: the country filter, the engine link and the engine list (several
 // entries can be selected). It lists what the catalogue holds; the Go rule and the notes

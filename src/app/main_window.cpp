@@ -104,7 +104,7 @@ void MainWindow::UpdateEngineSelection() {
     if (!focused || !m_catalogue) return;
     m_catalogue->Locate(m_enginePane->FocusedEngine().toStdString());
     const EngineRecord record = m_catalogue->CurrentRecord();
-    m_notes->setPlainText(QString::fromStdString(record.Notes));
+    m_notes->setPlainText(EngineNotes(*m_catalogue, record));
     m_enginePane->ShowEngineLink(QString::fromStdString(record.script.HomePage),
                                  QString::fromStdString(record.script.Name));
 }

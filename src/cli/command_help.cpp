@@ -23,7 +23,9 @@ constexpr const char* kEnginesHelp =
     "Usage: kestrel-scout-cli engines [--country C]\n"
     "\n"
     "Lists the catalogue's engines in list order, one per line; with --country only the\n"
-    "engines of country C (as `countries` lists them).\n"
+    "engines of country C (as `countries` lists them). The user's own engines (see\n"
+    "`engine add`) come first; an engine whose requests need a setting that is empty\n"
+    "(an API key) is left out until it is set.\n"
     "\n";
 
 constexpr const char* kCountriesHelp =
@@ -105,6 +107,34 @@ constexpr const char* kCheckHelp =
     "  --term T                the search term\n"
     "\n";
 
+// Complete in themselves: they work on the data folder and take no --catalogue.
+constexpr const char* kEngineAddHelp =
+    "Usage: kestrel-scout-cli engine add FILE.engine [--settings FILE]\n"
+    "\n"
+    "Makes the engine of FILE.engine (the readable engine form of catalogue/README.md) one\n"
+    "of the user's own engines: it is checked by the rules the catalogue's build applies\n"
+    "and copied to \"engines/<Name>.engine\" in the data folder, replacing a user engine of\n"
+    "that name. User engines are listed above the catalogue's and take the place of a\n"
+    "catalogue engine of the same name; the script update leaves them alone. A file that\n"
+    "breaks a rule is refused with the rule and its line, and nothing is written. The\n"
+    "Name must be usable as a file name: not beginning with \".\", without \"/\" or \"\\\".\n"
+    "\n"
+    "  --settings FILE         settings file to use instead of the user's own\n"
+    "  --help                  show this help\n"
+    "\n"
+    "Exit codes: 0 added, 1 the file was refused or could not be written, 2 bad usage.\n";
+
+constexpr const char* kEngineRemoveHelp =
+    "Usage: kestrel-scout-cli engine remove NAME [--settings FILE]\n"
+    "\n"
+    "Removes the user's own engine NAME from the data folder; a catalogue engine it took\n"
+    "the place of is listed again.\n"
+    "\n"
+    "  --settings FILE         settings file to use instead of the user's own\n"
+    "  --help                  show this help\n"
+    "\n"
+    "Exit codes: 0 removed, 1 there is no user engine NAME, 2 bad usage.\n";
+
 constexpr const char* kConvertHelp =
     "Usage: kestrel-scout-cli convert --input F.ks [--format csv|json]\n"
     "                                 [--links targets|texts|anchors] [--output FILE]\n"
@@ -167,6 +197,9 @@ constexpr const char* kProgramText =
     "  track add|remove|list|run|runs\n"
     "                          keep a list of terms and sites, check it, see its runs\n"
     "  history [merge]         every check of the list with its outcome; join shards\n"
+    "  engine add FILE.engine  add one of your own engines (or replace a catalogue engine\n"
+    "                          of its name) in the data folder\n"
+    "  engine remove NAME      remove one of your own engines\n"
     "\n"
     "`kestrel-scout-cli COMMAND --help` shows a command's own options, defaults and limits.\n"
     "\n";
@@ -180,6 +213,8 @@ std::string ProgramUsage() {
 
 std::optional<std::string> CommandHelp(const std::string& command) {
     if (command == "update") return kUpdateHelp;
+    if (command == "engine add") return kEngineAddHelp;
+    if (command == "engine remove") return kEngineRemoveHelp;
     static const std::map<std::string, const char*> kHelp = {
         {"engines", kEnginesHelp}, {"countries", kCountriesHelp}, {"search", kSearchHelp},
         {"cut", kCutHelp},         {"check", kCheckHelp},         {"convert", kConvertHelp},

@@ -28,5 +28,9 @@ int TrackScheduleCommand(const CliOptions& options, CliContext& context);
 int TrackAlertsCommand(const CliOptions& options, CliContext& context);
 // history, and history merge.
 int HistoryCommand(const CliOptions& options, CliContext& context);
+// engine learn|test|add|remove.
+int EngineCommand(const CliOptions& options, CliContext& context);
+// `engine add FILE` and `engine remove NAME`: the user's own engines.
+int EngineUserCommand(const CliOptions& options, CliContext& context);
 
 }  // namespace ks

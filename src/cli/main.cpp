@@ -55,9 +55,12 @@ int main(int argc, char** argv) {
         ks::CliOptions options(args, {"help", "version", "strict", "only-failed", "remove"});
         if (options.Has("help")) {
             // "COMMAND --help" gives the command's own help, a bare --help the overview.
-            const auto help = options.Positional().empty()
-                                  ? std::nullopt
-                                  : ks::CommandHelp(options.Positional().front());
+            // "COMMAND --help" gives the command's own help ("engine add --help" the
+            // sub-command's), a bare --help the overview.
+            const auto& words = options.Positional();
+            std::optional<std::string> help;
+            if (words.size() >= 2) help = ks::CommandHelp(words[0] + " " + words[1]);
+            if (!help && !words.empty()) help = ks::CommandHelp(words.front());
             std::cout << help.value_or(ks::ProgramUsage());
             return 0;
         }
@@ -71,6 +74,7 @@ int main(int argc, char** argv) {
         // These two take a sub-command and, for merge, file names.
         if (command == "track") return ks::TrackCommand(options, context);
         if (command == "history") return ks::HistoryCommand(options, context);
+        if (command == "engine") return ks::EngineCommand(options, context);
         if (options.Positional().size() != 1) throw ks::UsageError{"name one command"};
         if (command == "engines") return ListEngines(options, context);
         if (command == "countries") return ListCountries(options, context);

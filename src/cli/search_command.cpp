@@ -116,7 +116,26 @@ std::vector<std::string> SelectEngines(const std::vector<std::string>& named,
                                        Catalogue& catalogue) {
     const std::vector<std::string> known = catalogue.EngineNames(kAllCountries);
     std::vector<std::string> wanted;
-    for (const std::string& name : named) wanted.push_back(MatchName(name, known, "engine"));
+    for (const std::string& name : named) {
+        const bool listed = std::any_of(known.begin(), known.end(), [&](const std::string& k) {
+            return QString::fromStdString(k).compare(QString::fromStdString(name),
+                                                     Qt::CaseInsensitive) == 0;
+        });
+        // An engine left out of the list for want of its key is there all the same.
+        if (!listed && catalogue.Locate(name)) {
+            EngineScript script;
+            std::vector<std::string> incPlanB, startKeyPlanB;
+            catalogue.LoadEngineScript(name, script, incPlanB, startKeyPlanB);
+            std::string settings;
+            for (const SettingReference& reference :
+                 ScriptSettingReferences(script, catalogue.LoadRequestHeaders(name)))
+                settings += (settings.empty() ? "" : ", ") + reference.name + " in [" +
+                            reference.group + "]";
+            throw UsageError{"the engine '" + name + "' needs " + settings +
+                             " of the settings file, which is empty"};
+        }
+        wanted.push_back(MatchName(name, known, "engine"));
+    }
     std::vector<std::string> selected;
     for (const std::string& name : known)
         if (std::find(wanted.begin(), wanted.end(), name) != wanted.end()) selected.push_back(name);

@@ -105,29 +105,44 @@ Catalogue::~Catalogue() = default;
 
 std::vector<std::string> Catalogue::Countries() const {
     SqliteStatement query(*m_db, "SELECT DISTINCT Country FROM SE3 ORDER BY Country");
-    std::vector<std::string> countries;
-    while (query.Step()) countries.push_back(query.ColumnText(0));
-    return countries;
+    std::set<std::string> countries;
+    while (query.Step()) countries.insert(query.ColumnText(0));
+    for (const UserEngine& user : m_userEngines) countries.insert(user.record.Country);
+    return {countries.begin(), countries.end()};
 }
 
 std::vector<std::string> Catalogue::EngineNames(const std::string& country) const {
     // The country is bound, never spliced into the statement: a country text holding a
     // quote must select that country, not change the query.
     const bool all = country == kAllCountries;
-    SqliteStatement query(
-        *m_db, all ? "SELECT Name FROM SE3 ORDER BY Name COLLATE NOCASE, Name"
-                   : "SELECT Name FROM SE3 WHERE Country = ?1 ORDER BY Name COLLATE NOCASE, Name");
-    if (!all) query.Bind(1, country);
     std::vector<std::string> names;
-    while (query.Step()) names.push_back(query.ColumnText(0));
+    for (const UserEngine& user : m_userEngines) {
+        if ((all || user.record.Country == country) &&
+            HasItsSettings(user.record.script, user.requestHeaders))
+            names.push_back(user.record.script.Name);
+    }
+    SqliteStatement query(
+        *m_db,
+        all ? "SELECT rowid, Name FROM SE3 ORDER BY Name COLLATE NOCASE, Name"
+            : "SELECT rowid, Name FROM SE3 WHERE Country = ?1 ORDER BY Name COLLATE NOCASE, Name");
+    if (!all) query.Bind(1, country);
+    while (query.Step()) {
+        std::string name = query.ColumnText(1);
+        if (Listed(query.ColumnInteger(0), name)) names.push_back(std::move(name));
+    }
     return names;
 }
 
 bool Catalogue::Locate(const std::string& name) {
+    if (const UserEngine* user = FindUserEngine(name)) {
+        m_currentUser = user;
+        return true;
+    }
     SqliteStatement query(*m_db, "SELECT rowid FROM SE3 WHERE Name = ?1 LIMIT 1");
     query.Bind(1, name);
     if (!query.Step()) return false;
     m_currentRow = query.ColumnInteger(0);
+    m_currentUser = nullptr;
     return true;
 }
 
@@ -135,6 +150,12 @@ void Catalogue::LoadEngineScript(const std::string& name, EngineScript& script,
                                  std::vector<std::string>& incPlanBLines,
                                  std::vector<std::string>& startKeyPlanBLines) {
     Locate(name);
+    if (m_currentUser) {
+        script = m_currentUser->record.script;
+        incPlanBLines = MemoLines(m_currentUser->record.IncPlanB);
+        startKeyPlanBLines = MemoLines(m_currentUser->record.StartKeyPlanB);
+        return;
+    }
     if (m_currentRow == 0) {
         throw CatalogueError(FileContext(m_file) + " holds no engine named '" + name + "'");
     }
@@ -180,7 +201,17 @@ EngineRecord Catalogue::ReadRecord(int64_t rowid) const {
     return record;
 }
 
-EngineRecord Catalogue::CurrentRecord() const { return ReadRecord(m_currentRow); }
+bool Catalogue::Listed(int64_t rowid, const std::string& name) const {
+    if (FindUserEngine(name)) return false;
+    if (!m_settingLookup) return true;
+    EngineScript script;
+    ReadFields(rowid, [&](const auto& read) { ForEachScriptField(script, read); });
+    return HasItsSettings(script, LoadRequestHeaders(name));
+}
+
+EngineRecord Catalogue::CurrentRecord() const {
+    return m_currentUser ? m_currentUser->record : ReadRecord(m_currentRow);
+}
 
 void CheckEngineRecords(const std::vector<EngineRecord>& records) {
     std::set<std::string> names;
@@ -193,12 +224,15 @@ void CheckEngineRecords(const std::vector<EngineRecord>& records) {
 }
 
 void WriteCatalogue(const std::filesystem::path& file, const std::vector<EngineRecord>& records,
-                    const PageSignsByEngine& signs) {
+                    const PageSignsByEngine& signs, const RequestHeadersByEngine& requestHeaders) {
     CheckEngineRecords(records);
     std::set<std::string> names;
     for (const EngineRecord& record : records) names.insert(record.script.Name);
     for (const auto& [name, engineSigns] : signs)
         if (!names.count(name)) throw CatalogueError("Page signs for no engine: '" + name + "'");
+    for (const auto& [name, lines] : requestHeaders)
+        if (!names.count(name))
+            throw CatalogueError("Request headers for no engine: '" + name + "'");
     std::filesystem::path temp = file;
     temp += ".tmp";
     std::error_code ec;
@@ -238,7 +272,7 @@ void WriteCatalogue(const std::filesystem::path& file, const std::vector<EngineR
             ForEachOtherRecordField(record, bind);
             statement.Step();
         }
-        WritePageSignsTable(db, signs);
+        WritePageSignsTable(db, signs, requestHeaders);
         transaction.Commit();
     } catch (const SqliteError& e) {
         std::filesystem::remove(temp, ec);
@@ -249,28 +283,6 @@ void WriteCatalogue(const std::filesystem::path& file, const std::vector<EngineR
     }
     std::filesystem::rename(temp, file, ec);
     if (ec) throw CatalogueError(FileContext(file) + " cannot be written: " + ec.message());
-}
-
-}  // namespace ks
-
-namespace ks {
-
-void InstallCatalogueIfMissing(const std::filesystem::path& dataFolder,
-                               const std::filesystem::path& shippedFolder) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (fs::exists(dataFolder / kCatalogueFileName, ec)) return;
-    fs::create_directories(dataFolder, ec);
-    // SE3.DAT goes last, so an interrupted install is retried at the next start.
-    for (const char* name : {"SE3.IDX", "SE3.BLB", kCatalogueFileName}) {
-        fs::copy_file(shippedFolder / name, dataFolder / name, fs::copy_options::overwrite_existing,
-                      ec);
-        if (ec) {
-            throw CatalogueError("Cannot install the shipped catalogue file '" +
-                                 (shippedFolder / name).string() + "' into '" +
-                                 dataFolder.string() + "': " + ec.message());
-        }
-    }
 }
 
 }  // namespace ks

@@ -6,6 +6,8 @@
 
 #include "platform/value_text.h"
 #include "scripts/catalogue.h"
+#include "scripts/request_headers.h"
+#include "scripts/setting_references.h"
 
 namespace ks {
 namespace {
@@ -127,11 +129,17 @@ struct SlotCollector {
     }
 };
 
+bool IsUrlPiece(const std::string& field) {
+    return field.rfind("AString", 0) == 0 || field.rfind("BString", 0) == 0;
+}
+
 }  // namespace
 
-EngineRecord ParseEngineText(const std::string& text, const std::string& origin, PageSigns* signs) {
+EngineRecord ParseEngineText(const std::string& text, const std::string& origin, PageSigns* signs,
+                             std::vector<std::string>* requestHeaders) {
     EngineRecord record;
-    std::string blockedMemo, noResultsMemo;
+    std::string blockedMemo, noResultsMemo, headersMemo;
+    std::vector<std::string> headers;
     std::map<std::string, FieldSlot> slots;
     ForEachScriptField(record.script, SlotCollector{slots});
     ForEachOtherRecordField(record, SlotCollector{slots});
@@ -161,9 +169,11 @@ EngineRecord ParseEngineText(const std::string& text, const std::string& origin,
             const int memoLine = lineNumber;
             const std::string name = TrimBlanks(trimmed.substr(0, trimmed.size() - 3));
             std::string* target = nullptr;
-            if (name == kBlockedSigns || name == kNoResultsSigns) {
+            if (name == kBlockedSigns || name == kNoResultsSigns || name == kRequestHeaders) {
                 if (!seen.insert(name).second) fail("field '" + name + "' is given twice");
-                target = name == kBlockedSigns ? &blockedMemo : &noResultsMemo;
+                target = name == kBlockedSigns     ? &blockedMemo
+                         : name == kNoResultsSigns ? &noResultsMemo
+                                                   : &headersMemo;
             } else {
                 FieldSlot& slot = slotFor(name);
                 if (slot.kind != FieldKind::Memo)
@@ -188,12 +198,23 @@ EngineRecord ParseEngineText(const std::string& text, const std::string& origin,
                 fail("memo has no closing line >>>");
             }
             *target = memo;
+            if (target == &headersMemo) {
+                const int endLine = lineNumber;
+                lineNumber = memoLine;
+                try {
+                    headers = RequestHeaderLines(memo);
+                } catch (const CatalogueError& e) {
+                    fail(e.what());
+                }
+                lineNumber = endLine;
+            }
             continue;
         }
 
         size_t eq = trimmed.find('=');
         if (eq == std::string::npos) fail("expected 'Field = value' or 'Field <<<'");
-        FieldSlot& slot = slotFor(TrimBlanks(trimmed.substr(0, eq)));
+        const std::string field = TrimBlanks(trimmed.substr(0, eq));
+        FieldSlot& slot = slotFor(field);
         std::string value = TrimBlanks(trimmed.substr(eq + 1));
         if (!value.empty() && value.front() == '"') {
             std::string unquoted;
@@ -202,6 +223,13 @@ EngineRecord ParseEngineText(const std::string& text, const std::string& origin,
         }
         switch (slot.kind) {
             case FieldKind::Text:
+                if (IsUrlPiece(field)) {
+                    try {
+                        FindSettingReferences(value);
+                    } catch (const CatalogueError& e) {
+                        fail(e.what());
+                    }
+                }
                 *slot.text = value;
                 break;
             case FieldKind::Memo:
@@ -232,6 +260,7 @@ EngineRecord ParseEngineText(const std::string& text, const std::string& origin,
         for (const std::string& sign : MemoLines(noResultsMemo))
             if (!TrimBlanks(sign).empty()) signs->noResults.push_back(TrimBlanks(sign));
     }
+    if (requestHeaders) *requestHeaders = std::move(headers);
     return record;
 }
 
@@ -262,6 +291,13 @@ std::string FormatEngineText(const EngineRecord& record) {
     ForEachScriptField(record.script, write);
     ForEachOtherRecordField(record, write);
     return out;
+}
+
+std::string FormatRequestHeaders(const std::vector<std::string>& requestHeaders) {
+    if (requestHeaders.empty()) return {};
+    std::string out = std::string(kRequestHeaders) + " " + kMemoOpen + "\n";
+    for (const std::string& header : requestHeaders) out += header + "\n";
+    return out + kMemoClose + "\n";
 }
 
 std::string FormatPageSigns(const PageSigns& signs) {

@@ -7,6 +7,7 @@ LoadedEngine LoadEngine(Catalogue& catalogue, const std::string& name) {
     catalogue.LoadEngineScript(name, engine.script, engine.incPlanBLines,
                                engine.startKeyPlanBLines);
     engine.signs = catalogue.LoadPageSigns(name);
+    engine.requestHeaders = catalogue.LoadRequestHeaders(name);
     return engine;
 }
 

@@ -7,12 +7,14 @@
 
 namespace ks {
 
-// An engine as a run uses it: its script, its two memos as lines, and its own page signs.
+// An engine as a run uses it: its script, its two memos as lines, its own page signs and
+// request header lines.
 struct LoadedEngine {
     EngineScript script;
     std::vector<std::string> incPlanBLines;
     std::vector<std::string> startKeyPlanBLines;
     PageSigns signs;
+    std::vector<std::string> requestHeaders;
 };
 
 // The one way every front end, test and tool loads an engine. As a run loads it: a name

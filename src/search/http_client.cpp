@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <mutex>
 #include <optional>
@@ -56,6 +57,8 @@ struct HttpClient::Impl {
     Impl& operator=(const Impl&) = delete;
 
     std::string Get(const std::string& url);
+    // The client's own header lines with the engine's `lines` put over them, set on `easy`.
+    void SetHeaders(const std::vector<std::string>& lines);
 
     // Runs the transfer set up on `easy` to its end, an abort, a stop, the read time-out
     // or the request's deadline.
@@ -78,6 +81,7 @@ struct HttpClient::Impl {
     std::optional<Clock::time_point> stopSeen;
     CURL* easy = nullptr;
     CURLM* multi = nullptr;
+    std::vector<std::string> ownHeaders;  // from the network settings
     curl_slist* headers = nullptr;
     char errorText[CURL_ERROR_SIZE] = {};
 
@@ -132,12 +136,10 @@ HttpClient::Impl::Impl(HttpClientConfig cfg, const std::atomic<bool>& abortFlag)
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "*");
 
     // curl sends "Accept: */*" unless told otherwise; an entry without a value removes it.
-    headers = curl_slist_append(
-        headers, config.accept.empty() ? "Accept:" : ("Accept: " + config.accept).c_str());
-    if (std::string range = RangeHeaderValue(config.rangeStart, config.rangeEnd); !range.empty()) {
-        headers = curl_slist_append(headers, ("Range: " + range).c_str());
-    }
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    ownHeaders.push_back(config.accept.empty() ? "Accept:" : "Accept: " + config.accept);
+    if (std::string range = RangeHeaderValue(config.rangeStart, config.rangeEnd); !range.empty())
+        ownHeaders.push_back("Range: " + range);
+    SetHeaders({});
 
     if (config.proxyAuth && !config.proxyHost.empty()) {
         curl_easy_setopt(easy, CURLOPT_PROXY, config.proxyHost.c_str());
@@ -152,6 +154,25 @@ HttpClient::Impl::Impl(HttpClientConfig cfg, const std::atomic<bool>& abortFlag)
         // An empty proxy also keeps http_proxy and friends from the environment out.
         curl_easy_setopt(easy, CURLOPT_PROXY, "");
     }
+}
+
+void HttpClient::Impl::SetHeaders(const std::vector<std::string>& lines) {
+    auto nameOf = [](const std::string& line) {
+        std::string name = line.substr(0, line.find(':'));
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return name;
+    };
+    curl_slist* list = nullptr;
+    for (const std::string& own : ownHeaders) {
+        const bool replaced = std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return nameOf(line) == nameOf(own);
+        });
+        if (!replaced) list = curl_slist_append(list, own.c_str());
+    }
+    for (const std::string& line : lines) list = curl_slist_append(list, line.c_str());
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
+    curl_slist_free_all(headers);
+    headers = list;
 }
 
 HttpClient::Impl::~Impl() {
@@ -322,6 +343,10 @@ std::string HttpClient::Get(const std::string& url) { return m_impl->Get(url); }
 
 void HttpClient::Reuse(std::string buffer) {
     if (buffer.capacity() > m_impl->body.capacity()) m_impl->body.swap(buffer);
+}
+
+void HttpClient::SetRequestHeaders(const std::vector<std::string>& lines) {
+    m_impl->SetHeaders(lines);
 }
 
 void HttpClient::WatchStop(const std::atomic<bool>& stop) { m_impl->stop = &stop; }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/errors.h"
 
@@ -36,6 +37,10 @@ public:
     // into: a run's pages then reuse memory already in use instead of faulting in fresh
     // pages of memory for each. Fetchers that receive no bytes may ignore it.
     virtual void Reuse(std::string buffer) { (void)buffer; }
+    // The engine's own header lines ("Name: value") for the requests from now on; a line
+    // with the name of one of the fetcher's own headers takes its place. A fetcher that
+    // sends no headers ignores them.
+    virtual void SetRequestHeaders(const std::vector<std::string>& /*lines*/) {}
 };
 
 // A request as a whole may take this many read time-outs; past that it fails even when
@@ -97,6 +102,7 @@ public:
 
     std::string Get(const std::string& url) override;
     void Reuse(std::string buffer) override;
+    void SetRequestHeaders(const std::vector<std::string>& lines) override;
 
     // Ends the transfer in flight (and any later one) with a FetchError; safe to call
     // from another thread. Used when the program closes during a run.

@@ -61,7 +61,14 @@ void CheckAnswerLength(const std::string& text) {
 std::string FetchPage(SearchRun& run, PageFetcher& fetcher) {
     run.userAgent = kUserAgent;
     fetcher.Reuse(std::move(run.pageBuffer));
-    std::string text = StripLeadingLineBreaks(fetcher.Get(run.requestUrl));
+    fetcher.SetRequestHeaders(run.fetchHeaders);
+    std::string text;
+    try {
+        text = StripLeadingLineBreaks(fetcher.Get(run.fetchUrl));
+    } catch (const FetchError& error) {
+        // A reason may quote the request; it is shown and logged like the shown URL.
+        throw FetchError(MaskSettingValues(error.what(), run.settingValues), error.Status());
+    }
     CheckAnswerLength(text);
     return text;
 }

@@ -18,10 +18,10 @@ void SleepMilliseconds(int milliseconds);
 // outside 0 to kMaxDelayMs (CheckScriptNumbers).
 void WaitBeforeRequest(SearchRun& run, const SleepFunction& sleep);
 
-// The page text for run.requestUrl: sets run.userAgent, gets the body (into the memory of
-// run.pageBuffer, which it hands to the fetcher), strips leading CR and LF. Throws FetchError on a
-// fetch failure, an empty answer ("No data returned") or fewer than 10 characters ("Minimal data
-// returned").
+// The page text for run.fetchUrl with run.fetchHeaders: sets run.userAgent, gets the body
+// (into the memory of run.pageBuffer, which it hands to the fetcher), strips leading CR and
+// LF. Throws FetchError on a fetch failure (its reason with the setting values masked), an
+// empty answer ("No data returned") or fewer than 10 characters ("Minimal data returned").
 std::string FetchPage(SearchRun& run, PageFetcher& fetcher);
 
 // Room a page's buffer keeps beyond the page for the "</html>" the page-end fix may add.

@@ -5,17 +5,29 @@
 
 #include "platform/prng.h"
 #include "platform/text_escapes.h"
+#include "scripts/catalogue.h"
+#include "search/result_extraction.h"
 #include "search/script_limits.h"
 #include "search/text_ops.h"
 
 namespace ks {
 namespace {
 
+// Only the script's own pieces may name settings: a placeholder's value (the term) or a
+// link taken from a page never has one read into it.
+std::string WithSettings(SearchRun& run, const std::string& piece) {
+    try {
+        return ExpandSettingReferences(piece, run.readSetting, run.settingValues);
+    } catch (const CatalogueError& e) {
+        throw ScriptFault("Script fault in '" + run.script.Name + "': " + e.what());
+    }
+}
+
 std::string Assemble(SearchRun& run, const std::array<std::string, 10>& strings,
                      const std::array<std::string, 10>& values) {
     std::string url;
     for (size_t k = 0; k < strings.size(); ++k)
-        url += strings[k] + PlaceholderValue(run, values[k]);
+        url += WithSettings(run, strings[k]) + PlaceholderValue(run, values[k]);
     return url;
 }
 
@@ -93,9 +105,17 @@ std::string ExtractNextPageLink(SearchRun& run) {
 
 std::string BuildRequestUrl(SearchRun& run) {
     CheckScriptNumbers(run.script);
-    if (run.nextRank == 1) return Assemble(run, run.script.AString, run.script.AValue);
-    if (run.script.Method1) return Assemble(run, run.script.BString, run.script.BValue);
-    return ExtractNextPageLink(run);
+    if (run.nextRank == 1) {
+        run.fetchUrl = Assemble(run, run.script.AString, run.script.AValue);
+    } else if (run.script.Method1) {
+        run.fetchUrl = Assemble(run, run.script.BString, run.script.BValue);
+    } else {
+        run.fetchUrl = ExtractNextPageLink(run);
+    }
+    run.fetchHeaders.clear();
+    for (const std::string& header : run.requestHeaders)
+        run.fetchHeaders.push_back(WithSettings(run, header));
+    return MaskSettingValues(run.fetchUrl, run.settingValues);
 }
 
 std::string EncodeQueryTerm(const std::string& term) { return PercentEncoded(term, " "); }

@@ -214,6 +214,7 @@ void RunSearch(const SearchInputs& inputs, RunServices& services, RunObserver& o
 
     std::unique_ptr<PageFetcher> client = services.makeClient(run.retryLimit);
     run.failCount = 0;
+    run.readSetting = services.readSetting;
     for (const std::string& name : inputs.engines) {
         run.engineName = name;
         observer.SetProgress(0);

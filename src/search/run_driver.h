@@ -68,6 +68,8 @@ struct RunServices {
     std::function<std::unique_ptr<PageFetcher>(int32_t& retryLimit)> makeClient;
     // The engine of that name, as LoadEngine gives it.
     std::function<LoadedEngine(const std::string& name)> loadEngine;
+    // Reads the settings scripts name; none when not set (they read empty).
+    SettingLookup readSetting;
     // Where blocked engines are remembered; none when null.
     EngineSuspensions* suspensions = nullptr;
     SleepFunction sleep = SleepMilliseconds;

@@ -30,7 +30,8 @@ private:
 
 }  // namespace
 
-RunSession::RunSession(SessionFiles files) : m_files(std::move(files)) {}
+RunSession::RunSession(SessionFiles files)
+    : m_files(std::move(files)), m_withUserEngines(m_files.catalogueFile.empty()) {}
 
 RunSession::~RunSession() = default;
 
@@ -64,8 +65,26 @@ std::filesystem::path RunSession::CatalogueFile() {
     return m_files.catalogueFile;
 }
 
+std::filesystem::path RunSession::UserEnginesFolder() {
+    return std::filesystem::path(Folders().DataFolder) / kUserEnginesFolderName;
+}
+
+SettingLookup RunSession::SettingReader() {
+    // Opened only when an engine names a setting: listing a given catalogue needs none.
+    return [this](const std::string& group, const std::string& name) {
+        return Settings().Read(group, name);
+    };
+}
+
+std::unique_ptr<Catalogue> RunSession::OpenCatalogueConnection() {
+    auto catalogue = std::make_unique<Catalogue>(CatalogueFile());
+    if (m_withUserEngines) catalogue->UseUserEngines(UserEnginesFolder());
+    catalogue->HideEnginesWithoutSettings(SettingReader());
+    return catalogue;
+}
+
 Catalogue& RunSession::OpenCatalogue() {
-    if (!m_catalogue) m_catalogue = std::make_unique<Catalogue>(CatalogueFile());
+    if (!m_catalogue) m_catalogue = OpenCatalogueConnection();
     return *m_catalogue;
 }
 
@@ -76,7 +95,8 @@ void RunSession::Run(const SearchInputs& inputs, RunObserver& observer) {
     SettingsStore& settings = Settings();
     // The catalogue's current record is connection state: the run's own connection keeps
     // it apart from the front end's, which may be on another thread.
-    Catalogue catalogue(CatalogueFile());
+    std::unique_ptr<Catalogue> connection = OpenCatalogueConnection();
+    Catalogue& catalogue = *connection;
     ClientRegistration registration(m_clientMutex, m_client);
 
     RunServices services;
@@ -89,6 +109,7 @@ void RunSession::Run(const SearchInputs& inputs, RunObserver& observer) {
     services.loadEngine = [&catalogue](const std::string& name) {
         return LoadEngine(catalogue, name);
     };
+    services.readSetting = SettingReader();
     EngineSuspensions suspensions = Suspensions();
     services.suspensions = &suspensions;
     services.sleep = StoppableSleep();
@@ -111,6 +132,7 @@ PageCheck RunSession::CheckEngine(const std::string& engine, const std::string& 
     run.inputs.term = term;
     run.engineName = engine;
     run.Use(LoadNamedEngine(OpenCatalogue(), engine));
+    run.readSetting = SettingReader();
     HttpClient client(ReadHttpClientConfig(Settings(), run.retryLimit));
     return CheckFirstPage(run, client);
 }

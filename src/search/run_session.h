@@ -35,7 +35,11 @@ public:
     // The folders of "File Locations", defaults written back.
     FolderSettings Folders();
     std::filesystem::path CatalogueFile();
-    // The front end's connection, opened on first use. Throws CatalogueError.
+    // Where the user's own engines live: "engines" in the data folder.
+    std::filesystem::path UserEnginesFolder();
+    // The front end's connection, opened on first use: the catalogue with the user
+    // engines over it (unless a catalogue file was given), listing only the engines whose
+    // settings are filled in. Throws CatalogueError.
     Catalogue& OpenCatalogue();
     // So that an update can replace the file; the next OpenCatalogue opens it afresh.
     void CloseCatalogue();
@@ -63,7 +67,13 @@ public:
     std::atomic<bool>& StopFlag() { return m_stop; }
 
 private:
+    std::unique_ptr<Catalogue> OpenCatalogueConnection();
+    SettingLookup SettingReader();
+
     SessionFiles m_files;
+    // A catalogue file given by name is taken as it is: the user engines belong to the
+    // data folder's.
+    const bool m_withUserEngines;
     std::unique_ptr<SettingsStore> m_settings;
     std::unique_ptr<Catalogue> m_catalogue;
     std::atomic<bool> m_stop{false};

@@ -8,6 +8,7 @@
 #include "scripts/engine_loading.h"
 #include "scripts/engine_script.h"
 #include "scripts/page_signs.h"
+#include "scripts/setting_references.h"
 
 namespace ks {
 
@@ -32,10 +33,20 @@ struct SearchRun {
     std::vector<std::string> incPlanBLines;
     std::vector<std::string> startKeyPlanBLines;
     PageSigns signs;  // the engine's own, kept beside its script
+    // The engine's own request header lines, as its script writes them.
+    std::vector<std::string> requestHeaders;
+    // Reads the settings a script names ({Setting:ApiKeys/Name}); none: all read empty.
+    SettingLookup readSetting;
     std::string connectedTerm;
     int32_t nextRank = 1;
     int32_t pageNumber = 0;
-    std::string requestUrl;
+    std::string requestUrl;  // as it may be shown: every setting value masked
+    // The request as sent: the URL and header lines with the settings' values put in.
+    // Never shown, logged or stored.
+    std::string fetchUrl;
+    std::vector<std::string> fetchHeaders;
+    // The setting values the engines' requests carried so far, to mask wherever shown.
+    std::vector<std::string> settingValues;
     std::string userAgent;
     // The prepared text of the latest page, from its first result on; kept across
     // engines, read for the next-page link.
@@ -50,6 +61,7 @@ struct SearchRun {
         incPlanBLines = std::move(engine.incPlanBLines);
         startKeyPlanBLines = std::move(engine.startKeyPlanBLines);
         signs = std::move(engine.signs);
+        requestHeaders = std::move(engine.requestHeaders);
     }
 };
 

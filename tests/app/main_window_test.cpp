@@ -17,6 +17,7 @@
 #include "app/progress_caption_bar.h"
 #include "app/result_table_model.h"
 #include "platform/settings_store.h"
+#include "scripts/user_engines.h"
 #include "support/local_engine.h"
 #include "window_fixture.h"
 
@@ -102,6 +103,23 @@ private slots:
 
         filter->setCurrentIndex(1);
         QCOMPARE(ListedEngines(*window), QStringList({"Gamma"}));
+    }
+
+    void userEnginesAreListedFirstAndTheirNotesSaySo() {
+        WindowFixture fixture;
+        WriteThreeEngines(fixture);
+        AddUserEngine(fixture.DataFolder() / kUserEnginesFolderName,
+                      "Name = beta\nCountry = US\nNotes <<<\nmy own beta\n>>>\n", "beta.engine");
+        auto window = fixture.OpenWindowOnDataFolder();
+        QCOMPARE(ListedEngines(*window), QStringList({"beta", "Alpha", "Gamma"}));
+        auto* notes = Child<QPlainTextEdit>(*window, "notesBox");
+        QVERIFY2(notes->toPlainText().startsWith("Your own engine"),
+                 qPrintable(notes->toPlainText()));
+        QVERIFY(notes->toPlainText().contains("engine remove \"beta\""));
+        QVERIFY(notes->toPlainText().endsWith("\n\nmy own beta"));
+
+        Child<QListWidget>(*window, "engineList")->setCurrentRow(1);
+        QCOMPARE(notes->toPlainText(), QString("Alpha notes"));
     }
 
     void engineLinkOpensOnlyAddressesWithAScheme() {

@@ -33,7 +33,19 @@ void WindowFixture::WriteEngines(const std::vector<Engine>& engines) {
 }
 
 std::unique_ptr<MainWindow> WindowFixture::OpenWindow() {
-    auto window = std::make_unique<MainWindow>(SessionFiles{SettingsFile(), m_dir / "SE3.DAT"});
+    return Show(std::make_unique<MainWindow>(SessionFiles{SettingsFile(), m_dir / "SE3.DAT"}));
+}
+
+std::unique_ptr<MainWindow> WindowFixture::OpenWindowOnDataFolder() {
+    SettingsStore(SettingsFile())
+        .Write(kFileLocationsKey, "DataFolder", DataFolder().string() + "/");
+    std::filesystem::create_directories(DataFolder());
+    std::filesystem::copy_file(m_dir / "SE3.DAT", DataFolder() / kCatalogueFileName,
+                               std::filesystem::copy_options::overwrite_existing);
+    return Show(std::make_unique<MainWindow>(SessionFiles{SettingsFile(), {}}));
+}
+
+std::unique_ptr<MainWindow> WindowFixture::Show(std::unique_ptr<MainWindow> window) {
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get())) throw std::runtime_error("window not shown");
     return window;

@@ -33,6 +33,10 @@ public:
 
     // A window on the fixture's files, shown and exposed.
     std::unique_ptr<MainWindow> OpenWindow();
+    // The same with the catalogue in the data folder, as the user has it: with the user
+    // engines of DataFolder()/engines over it.
+    std::unique_ptr<MainWindow> OpenWindowOnDataFolder();
+    std::filesystem::path DataFolder() const { return m_dir / "data"; }
 
     std::filesystem::path SettingsFile() const { return m_dir / "settings.ini"; }
     std::filesystem::path ExeFolder() const { return m_dir.Path(); }
@@ -40,6 +44,8 @@ public:
     const QList<QUrl>& OpenedLinks() const { return m_opened; }
 
 private:
+    std::unique_ptr<MainWindow> Show(std::unique_ptr<MainWindow> window);
+
     TempDir m_dir;
     HttpServer m_server;
     QList<QUrl> m_opened;

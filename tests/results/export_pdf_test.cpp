@@ -5,7 +5,7 @@
 #include <regex>
 
 #include "export_samples.h"
-#include "results/export_writer.h"
+#include "export/export_writer.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "results/export_options.h"
-#include "results/export_record.h"
+#include "export/export_options.h"
+#include "export/export_record.h"
 
 namespace ks::test {
 

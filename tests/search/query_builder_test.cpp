@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "search/page_fetch.h"
+#include "search/result_extraction.h"
+
 namespace ks {
 namespace {
 
@@ -183,6 +186,57 @@ TEST(QueryBuilder, TermBytesThatCannotStandInAQueryAreEncoded) {
     EXPECT_EQ(EncodeQueryTerm("c++ #1 100%"), "c%2B%2B %231 100%25");
     EXPECT_EQ(EncodeQueryTerm("caf\xc3\xa9 a=b?"), "caf%C3%A9 a%3Db%3F");
     EXPECT_EQ(EncodeQueryTerm("plain-words_1.2~"), "plain-words_1.2~");
+}
+
+}  // namespace
+}  // namespace ks
+
+namespace ks {
+namespace {
+
+// A page fetcher that fails with a reason quoting the request it was given.
+struct EchoingFailure : PageFetcher {
+    std::string Get(const std::string& url) override {
+        throw FetchError("Could not reach " + url + " with " + header, 401);
+    }
+    void SetRequestHeaders(const std::vector<std::string>& lines) override {
+        header = lines.empty() ? "" : lines.back();
+    }
+    std::string header;
+};
+
+TEST(QueryBuilder, SettingsTheScriptNamesAreSentButNeverShown) {
+    SearchRun run = RunWithA(
+        {{"https://api.example/?key={Setting:ApiKeys/Key}&q=", "KeyWord"}, {"&p=", "PageNo"}});
+    // A term or a page cannot name a setting: only the script's own pieces are read.
+    run.connectedTerm = EncodeQueryTerm("{Setting:ApiKeys/Key}");
+    run.requestHeaders = {"X-Token: {Setting:ApiKeys/Key}"};
+    run.readSetting = [](const std::string& group, const std::string& name) {
+        return group == "ApiKeys" && name == "Key" ? std::string("s3cr3t") : std::string();
+    };
+    const std::string shown = BuildRequestUrl(run);
+    EXPECT_EQ(run.fetchUrl, "https://api.example/?key=s3cr3t&q=%7BSetting%3AApiKeys%2FKey%7D&p=0");
+    EXPECT_EQ(shown, "https://api.example/?key=***&q=%7BSetting%3AApiKeys%2FKey%7D&p=0");
+    EXPECT_EQ(run.fetchHeaders, std::vector<std::string>{"X-Token: s3cr3t"});
+    run.requestUrl = shown;
+
+    EchoingFailure fetcher;
+    try {
+        FetchPage(run, fetcher);
+        ADD_FAILURE() << "no failure";
+    } catch (const FetchError& error) {
+        EXPECT_EQ(fetcher.header, "X-Token: s3cr3t");
+        EXPECT_EQ(
+            std::string(error.what()),
+            "Could not reach https://api.example/?key=***&q=%7BSetting%3AApiKeys%2FKey%7D&p=0 "
+            "with X-Token: ***");
+        EXPECT_EQ(error.Status(), 401);
+    }
+
+    // A catalogue built elsewhere may hold a reference no build lets through: the engine's
+    // turn ends on a script fault, nothing is read.
+    run.script.AString[0] = "https://api.example/?p={Setting:Network/ProxyPassword}";
+    EXPECT_THROW(BuildRequestUrl(run), ScriptFault);
 }
 
 }  // namespace
