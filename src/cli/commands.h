@@ -16,5 +16,10 @@ int CheckCommand(const CliOptions& options, CliContext& context);
 int ConvertCommand(const CliOptions& options, CliContext& context);
 // Exit code 0 when the scripts are current or were replaced, 1 otherwise.
 int UpdateCommand(const CliOptions& options, CliContext& context);
+// "engine SUBCOMMAND": dispatches to the engine commands below.
+int EngineCommand(const CliOptions& options, CliContext& context);
+// Exit code 1, nothing written, when no marker set cuts the pages right.
+int EngineLearnCommand(const CliOptions& options, CliContext& context);
+int EngineTestCommand(const CliOptions& options, CliContext& context);
 
 }  // namespace ks

@@ -1,88 +1,22 @@
-#include <iostream>
-#include <sstream>
-
-#include "cli/cli_text.h"
 #include "cli/commands.h"
-#include "results/export_values.h"
-#include "search/match.h"
-#include "search/saved_page.h"
+#include "cli/cut_listing.h"
 
 namespace ks {
-namespace {
-
-// One listed item: its rank, the page when it is a hit, and its excerpt.
-struct ListedItem {
-    int32_t rank = 0;
-    int32_t page = 0;  // 0: not a hit, no page shown
-    std::string text;
-};
-
-void WritePlain(const std::vector<ListedItem>& items, const PageVerdict& verdict) {
-    for (const ListedItem& item : items) {
-        std::cout << item.rank << '\t';
-        if (item.page) std::cout << item.page << '\t';
-        std::cout << item.text << '\n';
-    }
-    std::cerr << "verdict: " << VerdictName(verdict.verdict)
-              << (verdict.reason.empty() ? "" : " (" + verdict.reason + ")") << '\n';
-}
-
-void WriteJson(const std::vector<ListedItem>& items, const PageVerdict& verdict) {
-    std::ostringstream out;
-    out << "{\"items\": [";
-    for (size_t i = 0; i < items.size(); ++i) {
-        out << (i ? ",\n  " : "\n  ") << "{\"rank\": " << items[i].rank;
-        if (items[i].page) out << ", \"page\": " << items[i].page;
-        out << ", \"text\": " << JsonQuoted(items[i].text) << "}";
-    }
-    out << (items.empty() ? "" : "\n")
-        << "],\n\"verdict\": " << JsonQuoted(VerdictName(verdict.verdict))
-        << ", \"reason\": " << JsonQuoted(verdict.reason) << "}\n";
-    std::cout << out.str();
-}
-
-}  // namespace
 
 int CutCommand(const CliOptions& options, CliContext& context) {
-    options.AllowOnly({"settings", "catalogue", "engine", "page", "page-number", "rank-start",
-                       "site", "strict", "format"});
+    std::vector<std::string> known = {"settings", "catalogue", "engine"};
+    known.insert(known.end(), kCutListingOptions.begin(), kCutListingOptions.end());
+    options.AllowOnly(known);
     if (!options.Has("engine")) throw UsageError{"cut needs --engine"};
-    if (!options.Has("page")) throw UsageError{"cut needs --page"};
-    const std::string format = options.Value("format", "plain");
-    if (format != "plain" && format != "json")
-        throw UsageError{"--format takes plain or json, not '" + format + "'"};
+    CheckCutListingOptions(options, "cut");
 
     SearchRun run;
-    run.pageNumber = options.IntValue("page-number", 1, 1, 1000000);
-    run.nextRank = options.IntValue("rank-start", 1, 1, 1000000000);
-    run.inputs.site = options.Value("site");
-    run.inputs.anyMatch = !options.Has("strict");
-
     Catalogue& catalogue = context.OpenCatalogue();
     const std::string engine = options.Value("engine");
     if (!catalogue.Locate(engine)) throw Error("The catalogue has no engine '" + engine + "'");
     catalogue.LoadEngineScript(engine, run.script, run.incPlanBLines, run.startKeyPlanBLines);
     run.signs = catalogue.LoadPageSigns(engine);
-    const PageVerdict verdict = CutSavedPage(run, ReadSavedPage(options.Value("page")));
-
-    std::vector<ListedItem> items;
-    const int32_t firstRank = run.nextRank;
-    if (!options.Has("site")) {
-        for (size_t i = 0; i < run.resultItems.size(); ++i)
-            items.push_back(
-                {firstRank + static_cast<int32_t>(i), 0, ItemExcerpt(run.resultItems[i])});
-    } else {
-        ExamineResultItems(run, [&](const ResultHit& hit) {
-            const std::string& item = run.resultItems[static_cast<size_t>(hit.rank - firstRank)];
-            items.push_back({hit.rank, hit.page, ItemExcerpt(item)});
-        });
-    }
-    if (format == "json") {
-        WriteJson(items, verdict);
-    } else {
-        WritePlain(items, verdict);
-    }
-    return 0;
+    return ListCutPage(options, std::move(run));
 }
 
 }  // namespace ks

@@ -19,6 +19,17 @@ std::vector<std::string> With(std::vector<std::string> options,
     return options;
 }
 
+// One command word, or "engine" and its sub-command.
+bool IsCommandLine(const std::vector<std::string>& words) {
+    return words.size() == 1 || (words.size() == 2 && words.front() == "engine");
+}
+
+std::string Joined(const std::vector<std::string>& words) {
+    std::string joined;
+    for (const std::string& word : words) joined += (joined.empty() ? "" : " ") + word;
+    return joined;
+}
+
 int ListEngines(const ks::CliOptions& options, ks::CliContext& context) {
     options.AllowOnly(With(kCommonOptions, {"country"}));
     for (const std::string& name :
@@ -42,8 +53,8 @@ int main(int argc, char** argv) {
         ks::CliOptions options(args, {"help", "version", "strict"});
         if (options.Has("help")) {
             // "COMMAND --help" gives the command's own help, a bare --help the overview.
-            const auto help = options.Positional().size() == 1
-                                  ? ks::CommandHelp(options.Positional().front())
+            const auto help = IsCommandLine(options.Positional())
+                                  ? ks::CommandHelp(Joined(options.Positional()))
                                   : std::nullopt;
             std::cout << help.value_or(ks::ProgramUsage());
             return 0;
@@ -52,7 +63,7 @@ int main(int argc, char** argv) {
             std::cout << "kestrel-scout-cli " << KS_VERSION << "\n";
             return 0;
         }
-        if (options.Positional().size() != 1) throw ks::UsageError{"name one command"};
+        if (!IsCommandLine(options.Positional())) throw ks::UsageError{"name one command"};
         const std::string& command = options.Positional().front();
         ks::CliContext context(options);
         if (command == "engines") return ListEngines(options, context);
@@ -62,6 +73,7 @@ int main(int argc, char** argv) {
         if (command == "check") return ks::CheckCommand(options, context);
         if (command == "convert") return ks::ConvertCommand(options, context);
         if (command == "update") return ks::UpdateCommand(options, context);
+        if (command == "engine") return ks::EngineCommand(options, context);
         throw ks::UsageError{"unknown command '" + command + "'"};
     } catch (const ks::UsageError& e) {
         std::cerr << "kestrel-scout-cli: " << e.message << "\n\n" << ks::ProgramUsage();

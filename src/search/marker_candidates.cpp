@@ -1,0 +1,73 @@
+#include "search/marker_candidates.h"
+
+#include <algorithm>
+#include <set>
+#include <string_view>
+
+#include "search/marker_cut.h"
+
+namespace ks {
+namespace {
+
+constexpr size_t kLongestTag = 300;
+constexpr int kAttributeCuts = 3;
+constexpr size_t kShortestMarker = 4;
+
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+}  // namespace
+
+std::vector<std::string> TagBeginnings(const std::string& text, size_t from, size_t to) {
+    std::vector<std::string> found;
+    std::set<std::string> seen;
+    auto add = [&](std::string marker) {
+        if (marker.size() < kShortestMarker || HasSeparatorByte(marker)) return;
+        if (seen.insert(marker).second) found.push_back(std::move(marker));
+    };
+    to = std::min(to, text.size());
+    for (size_t at = text.find('<', from); at < to; at = text.find('<', at + 1)) {
+        if (at + 1 >= to || !IsLetter(text[at + 1])) continue;
+        const size_t limit = std::min(text.size(), at + kLongestTag);
+        char quote = 0;
+        char prev = 0;
+        int cuts = 0;
+        for (size_t k = at + 1; k < limit; ++k) {
+            const char c = text[k];
+            if (quote) {
+                // Inside a value, a marker may stop before a number that differs from
+                // result to result, or before the next of several class names.
+                if (c != quote) {
+                    const bool digitStarts = c >= '0' && c <= '9' && !(prev >= '0' && prev <= '9');
+                    if ((c == ' ' || digitStarts) && cuts < kAttributeCuts)
+                        add(text.substr(at, k - at));
+                    prev = c;
+                    continue;
+                }
+                quote = 0;
+                if (cuts++ < kAttributeCuts) add(text.substr(at, k + 1 - at));
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                add(text.substr(at, k + 1 - at));
+                break;
+            } else if (c == '<') {
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+std::vector<size_t> Occurrences(const std::string& text, const std::string& marker, size_t from,
+                                size_t to) {
+    std::vector<size_t> at;
+    to = std::min(to, text.size());
+    if (from >= to) return at;
+    const std::string_view window(text.data() + from, to - from);
+    for (size_t p = window.find(marker); p != std::string_view::npos;
+         p = window.find(marker, p + marker.size()))
+        at.push_back(from + p);
+    return at;
+}
+
+}  // namespace ks
