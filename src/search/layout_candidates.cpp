@@ -103,7 +103,12 @@ std::vector<Layout> LayoutCandidates(const std::vector<const PageStudy*>& pages)
             if (needsStartKey) keys = StartKeys(pages, placements);
             for (const std::string& key : keys) {
                 Layout layout{marker, key, {}};
-                layout.cost = {needsStartKey, !inFront, ItemsMade(pages, layout), marker.size()};
+                layout.cost = {needsStartKey,
+                               !inFront,
+                               marker.find('=') == std::string::npos,
+                               marker.front() != '<',
+                               ItemsMade(pages, layout),
+                               marker.size()};
                 layouts.push_back(std::move(layout));
             }
         }

@@ -14,8 +14,11 @@ struct Layout {
     std::string marker;
     std::string startKey;
     // Simplicity, smallest first: a truncation needed, the marker standing behind the
-    // result's link rather than in front, the items it makes on the pages, its length.
-    std::tuple<bool, bool, size_t, size_t> cost;
+    // result's link rather than in front, a bare tag (which other blocks of a page use
+    // too) rather than one named by its attributes, an attribute without its tag (which
+    // may begin a longer attribute elsewhere), the items it makes on the pages, and the
+    // shorter marker first.
+    std::tuple<bool, bool, bool, bool, size_t, size_t> cost;
 
     bool operator<(const Layout& other) const {
         return std::tie(cost, marker, startKey) <

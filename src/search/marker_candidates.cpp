@@ -28,23 +28,33 @@ std::vector<std::string> TagBeginnings(const std::string& text, size_t from, siz
     for (size_t at = text.find('<', from); at < to; at = text.find('<', at + 1)) {
         if (at + 1 >= to || !IsLetter(text[at + 1])) continue;
         const size_t limit = std::min(text.size(), at + kLongestTag);
+        // Each cut is offered from the tag's start and from the attribute's own start, as
+        // the blanks and attributes in front of it may differ from result to result.
+        size_t attribute = std::string::npos;
+        auto addCut = [&](size_t end) {
+            add(text.substr(at, end - at));
+            if (attribute != std::string::npos) add(text.substr(attribute, end - attribute));
+        };
         char quote = 0;
         char prev = 0;
         int cuts = 0;
-        for (size_t k = at + 1; k < limit; ++k) {
+        for (size_t k = at + 1; k < limit && cuts <= kAttributeCuts; ++k) {
             const char c = text[k];
             if (quote) {
                 // Inside a value, a marker may stop before a number that differs from
                 // result to result, or before the next of several class names.
                 if (c != quote) {
                     const bool digitStarts = c >= '0' && c <= '9' && !(prev >= '0' && prev <= '9');
-                    if ((c == ' ' || digitStarts) && cuts < kAttributeCuts)
-                        add(text.substr(at, k - at));
+                    if (c == ' ' || digitStarts) addCut(k);
                     prev = c;
                     continue;
                 }
                 quote = 0;
-                if (cuts++ < kAttributeCuts) add(text.substr(at, k + 1 - at));
+                ++cuts;
+                // With the value left open, a marker also holds where a result carries
+                // one more class name than those it was learned from.
+                addCut(k);
+                addCut(k + 1);
             } else if (c == '"' || c == '\'') {
                 quote = c;
             } else if (c == '>') {
@@ -52,7 +62,10 @@ std::vector<std::string> TagBeginnings(const std::string& text, size_t from, siz
                 break;
             } else if (c == '<') {
                 break;
+            } else if (IsLetter(c) && (prev == ' ' || prev == '"' || prev == '\'')) {
+                attribute = k;
             }
+            prev = c;
         }
     }
     return found;

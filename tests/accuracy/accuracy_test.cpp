@@ -13,15 +13,6 @@
 namespace ks {
 namespace {
 
-struct Score {
-    int pages = 0;
-    int expected = 0;
-    int recorded = 0;
-    int correct = 0;
-    double Recall() const { return expected ? double(correct) / expected : 1.0; }
-    double Precision() const { return recorded ? double(correct) / recorded : 1.0; }
-};
-
 // What a script reaches today, to three places; a change that loses accuracy fails.
 struct Floor {
     double recall;
@@ -30,15 +21,11 @@ struct Floor {
 
 // Cuts the page with the engine's script and adds the outcome to `score`.
 void ScorePage(Catalogue& catalogue, const std::string& engineName, const test::SavedPage& page,
-               Score& score) {
-    const test::PageCut cut = test::CutSavedRealPage(catalogue, engineName, page);
-    ++score.pages;
-    score.expected += cut.expected;
-    score.recorded += cut.recorded;
-    score.correct += cut.correct;
+               test::Score& score) {
+    score.Add(test::CutSavedRealPage(catalogue, engineName, page));
 }
 
-void ReportAndCheck(const std::map<std::string, Score>& scores,
+void ReportAndCheck(const std::map<std::string, test::Score>& scores,
                     const std::map<std::string, Floor>& floors) {
     std::printf("\n%-28s %6s %6s %8s %10s\n", "script", "pages", "pairs", "recall", "precision");
     for (const auto& [script, score] : scores) {
@@ -79,7 +66,7 @@ TEST(Accuracy, EveryEngineEraKeepsItsRecallAndPrecision) {
     const std::vector<test::SavedPage> pages = test::LoadSavedPages();
     ASSERT_FALSE(pages.empty()) << "no saved pages in " << test::kSerpDir;
     Catalogue catalogue(test::kAccuracyCatalogue);
-    std::map<std::string, Score> scores;
+    std::map<std::string, test::Score> scores;
     for (const test::SavedPage& page : pages) {
         const test::Era* era = test::EraOf(eras, page);
         ASSERT_NE(era, nullptr) << "no script era for " << page.name;
@@ -107,7 +94,7 @@ TEST(Accuracy, ShippedScriptsKeepTheirAccuracyOnRecentPages) {
     const std::vector<test::SavedPage> pages = test::LoadSavedPages();
     ASSERT_FALSE(pages.empty()) << "no saved pages in " << test::kSerpDir;
     Catalogue catalogue(test::kShippedCatalogue);
-    std::map<std::string, Score> scores;
+    std::map<std::string, test::Score> scores;
     std::map<std::string, Floor> floors;
     for (const Shipped& s : shipped) {
         floors[s.name] = s.floor;

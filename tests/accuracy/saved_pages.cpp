@@ -154,6 +154,7 @@ std::vector<SavedPage> LoadSavedPages() {
         for (const QJsonValue& result : annotation["results"].toArray()) {
             const int rank = result["rank"].toInt();
             const std::string url = result["url"].toString().toStdString();
+            page.annotated.emplace_back(rank, url);
             if (ExceptionReason(page.name, rank, url).empty())
                 page.expected.emplace(rank, HostOf(TargetUrl(url)));
         }
@@ -169,19 +170,28 @@ const Era* EraOf(const std::vector<Era>& eras, const SavedPage& page) {
     return nullptr;
 }
 
-PageCut CutSavedRealPage(Catalogue& catalogue, const std::string& engineName,
-                         const SavedPage& page, bool markersGone) {
+PageCut CutSavedRealPage(Catalogue& catalogue, const std::string& engineName, const SavedPage& page,
+                         bool markersGone) {
+    if (!catalogue.Locate(engineName)) throw std::runtime_error("no engine " + engineName);
+    EngineRecord record = catalogue.CurrentRecord();
+    if (markersGone) {
+        record.script.AIncStart = record.script.BIncStart = "<kestrel-gone-marker>";
+        record.script.AIncEnd = record.script.BIncEnd = "";
+        record.IncPlanB.clear();
+    }
+    return CutSavedRealPage(record, catalogue.LoadPageSigns(engineName), page);
+}
+
+PageCut CutSavedRealPage(const EngineRecord& record, const PageSigns& signs,
+                         const SavedPage& page) {
     SearchRun run;
     run.nextRank = 1;
     run.pageNumber = 1;
     run.inputs.term = page.query;
-    catalogue.LoadEngineScript(engineName, run.script, run.incPlanBLines, run.startKeyPlanBLines);
-    run.signs = catalogue.LoadPageSigns(engineName);
-    if (markersGone) {
-        run.script.AIncStart = run.script.BIncStart = "<kestrel-gone-marker>";
-        run.script.AIncEnd = run.script.BIncEnd = "";
-        run.incPlanBLines.clear();
-    }
+    run.script = record.script;
+    run.incPlanBLines = MemoLines(record.IncPlanB);
+    run.startKeyPlanBLines = MemoLines(record.StartKeyPlanB);
+    run.signs = signs;
     PageCut cut;
     cut.verdict = CutSavedPage(run, ReadSavedPage(kSerpDir + "/" + page.name + ".html.gz"));
     cut.items = MeasurePage(run, {}).items;

@@ -27,7 +27,8 @@ struct SavedPage {
     std::string engine;
     std::string query;
     long long timestamp = 0;
-    std::set<std::pair<int, std::string>> expected;  // (rank, host) of the scorable results
+    std::set<std::pair<int, std::string>> expected;      // (rank, host) of the scorable results
+    std::vector<std::pair<int, std::string>> annotated;  // (rank, address) as annotated
 };
 
 // Every annotated page, in name order; throws when an annotation cannot be read.
@@ -49,8 +50,26 @@ struct PageCut {
 // every expected host with Any Match and counts the hits at their expected ranks. With
 // `markersGone` the script's result markers are replaced by one no page holds, as when the
 // engine's layout has moved on.
-PageCut CutSavedRealPage(Catalogue& catalogue, const std::string& engineName,
-                         const SavedPage& page, bool markersGone = false);
+PageCut CutSavedRealPage(Catalogue& catalogue, const std::string& engineName, const SavedPage& page,
+                         bool markersGone = false);
+// The same with a script that is not in a catalogue.
+PageCut CutSavedRealPage(const EngineRecord& record, const PageSigns& signs, const SavedPage& page);
+
+// Recall and precision summed over pages.
+struct Score {
+    int pages = 0;
+    int expected = 0;
+    int recorded = 0;
+    int correct = 0;
+    void Add(const PageCut& cut) {
+        ++pages;
+        expected += cut.expected;
+        recorded += cut.recorded;
+        correct += cut.correct;
+    }
+    double Recall() const { return expected ? double(correct) / expected : 1.0; }
+    double Precision() const { return recorded ? double(correct) / recorded : 1.0; }
+};
 
 // The saved pages' folder, the test catalogue built from tests/accuracy/engines, and the
 // shipped catalogue.
