@@ -31,6 +31,11 @@ EngineRecord WithLayouts(EngineRecord record, const std::vector<Layout>& layouts
         s.TruncStart[pair] = "[START]";
         s.TruncEnd[pair++] = layout.startKey;
     }
+    for (const Layout& layout : layouts) {
+        if (layout.endKey.empty()) continue;
+        s.TruncStart[pair] = layout.endKey;
+        s.TruncEnd[pair++] = "[END]";
+    }
     record.IncPlanB.clear();
     if (layouts.size() > 1) {
         for (const Layout& layout : layouts)
@@ -50,23 +55,33 @@ CutCheck Confirm(const EngineRecord& record, const PageStudy& page) {
     return CheckCut(page, run.resultItems);
 }
 
-// The confirmed layout that places the most results by their host on all the pages.
+// The hosts placed on all the pages, or -1 when a page is cut wrong.
+int HostsPlaced(const EngineRecord& record, const std::vector<const PageStudy*>& pages) {
+    int hosts = 0;
+    for (const PageStudy* page : pages) {
+        const CutCheck check = Confirm(record, *page);
+        if (!check.ok) return -1;
+        hosts += check.hostsPlaced;
+    }
+    return hosts;
+}
+
+// The confirmed layout that places the most results by their host on all the pages, with
+// an end key where one keeps them placed.
 std::optional<Layout> BestLayout(const std::vector<const PageStudy*>& pages,
                                  const EngineRecord& base) {
     const std::vector<Layout> candidates = LayoutCandidates(pages);
     std::optional<Layout> best;
     int bestHosts = -1;
     for (size_t c = 0; c < candidates.size() && c < kLayoutsConfirmed; ++c) {
-        const EngineRecord record = WithLayouts(base, {candidates[c]});
-        int hosts = 0;
-        bool fits = true;
-        for (size_t k = 0; k < pages.size() && fits; ++k) {
-            const CutCheck check = Confirm(record, *pages[k]);
-            fits = check.ok;
-            hosts += check.hostsPlaced;
-        }
-        if (fits && hosts > bestHosts) best = candidates[c], bestHosts = hosts;
+        const int hosts = HostsPlaced(WithLayouts(base, {candidates[c]}), pages);
+        if (hosts > bestHosts) best = candidates[c], bestHosts = hosts;
     }
+    if (!best) return best;
+    Layout ended = *best;
+    ended.endKey = EndKey(pages, ended);
+    if (!ended.endKey.empty() && HostsPlaced(WithLayouts(base, {ended}), pages) >= bestHosts)
+        best = ended;
     return best;
 }
 
