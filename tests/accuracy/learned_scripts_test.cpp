@@ -28,11 +28,15 @@ struct Floor {
     double precision;
 };
 
-// A page whose first annotated results are ranks 1 to 5, as a user reading it names them.
+// A page whose first annotated results are ranks 1 to 5 and no ads, as a user reading it
+// names them.
 bool NamesItsFirstResults(const test::SavedPage& page) {
     if (page.annotated.size() < kResultsNamed) return false;
-    for (size_t i = 0; i < kResultsNamed; ++i)
-        if (page.annotated[i].first != static_cast<int>(i) + 1) return false;
+    for (size_t i = 0; i < kResultsNamed; ++i) {
+        const test::SavedPage::Annotated& result = page.annotated[i];
+        if (result.rank != static_cast<int>(i) + 1 || result.unscorable.rfind("an ad", 0) == 0)
+            return false;
+    }
     return true;
 }
 
@@ -44,7 +48,7 @@ std::vector<std::string> LearnArguments(const test::Era& era,
     for (const test::SavedPage* page : from) {
         args.insert(args.end(), {"--page", test::kSerpDir + "/" + page->name + ".html.gz"});
         for (size_t i = 0; i < kResultsNamed; ++i)
-            args.insert(args.end(), {"--expect", page->annotated[i].second});
+            args.insert(args.end(), {"--expect", page->annotated[i].url});
     }
     return args;
 }

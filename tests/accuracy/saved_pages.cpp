@@ -154,9 +154,9 @@ std::vector<SavedPage> LoadSavedPages() {
         for (const QJsonValue& result : annotation["results"].toArray()) {
             const int rank = result["rank"].toInt();
             const std::string url = result["url"].toString().toStdString();
-            page.annotated.emplace_back(rank, url);
-            if (ExceptionReason(page.name, rank, url).empty())
-                page.expected.emplace(rank, HostOf(TargetUrl(url)));
+            std::string reason = ExceptionReason(page.name, rank, url);
+            if (reason.empty()) page.expected.emplace(rank, HostOf(TargetUrl(url)));
+            page.annotated.push_back({rank, url, std::move(reason)});
         }
         pages.push_back(std::move(page));
     }

@@ -28,7 +28,12 @@ struct SavedPage {
     std::string query;
     long long timestamp = 0;
     std::set<std::pair<int, std::string>> expected;      // (rank, host) of the scorable results
-    std::vector<std::pair<int, std::string>> annotated;  // (rank, address) as annotated
+    struct Annotated {
+        int rank = 0;
+        std::string url;
+        std::string unscorable;  // why it cannot be scored; empty when it can
+    };
+    std::vector<Annotated> annotated;  // every annotated result, in page order
 };
 
 // Every annotated page, in name order; throws when an annotation cannot be read.
