@@ -57,6 +57,9 @@ std::vector<std::string> TagBeginnings(const std::string& text, size_t from, siz
                 addCut(k + 1);
             } else if (c == '"' || c == '\'') {
                 quote = c;
+                // A value that differs from result to result (the result's own address)
+                // may be left out as a whole.
+                addCut(k + 1);
             } else if (c == '>') {
                 add(text.substr(at, k + 1 - at));
                 break;

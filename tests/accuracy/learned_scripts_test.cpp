@@ -20,10 +20,8 @@ namespace {
 constexpr size_t kEnoughPages = 4;  // two to learn from, two or more to score on
 constexpr size_t kResultsNamed = 5;
 
-// What the learned script reaches today on the pages it was not learned from, to three
-// places; `learns` false for an era whose two pages no marker set cuts alike.
+// What the learned script must reach on the pages it was not learned from.
 struct Floor {
-    bool learns;
     double recall;
     double precision;
 };
@@ -54,18 +52,22 @@ std::vector<std::string> LearnArguments(const test::Era& era,
 }
 
 TEST(LearnedScripts, HoldOnTheOtherPagesOfTheirEra) {
+    // Measured when the learner was written, set a little below. Two pages show the
+    // sub-layouts of their own years only: where an era's other pages use markers that
+    // neither shows (Google, Yahoo 1999-2003, Qwant), the learned script finds less.
     const std::map<std::string, Floor> floors = {
-        {"ask-2007.engine", {true, 0.0, 0.0}},
-        {"ask-2008-2022.engine", {true, 0.0, 0.0}},
-        {"baidu-2008-2019.engine", {true, 0.0, 0.0}},
-        {"bing-2015-2022.engine", {true, 0.0, 0.0}},
-        {"brave-2021-2022.engine", {true, 0.0, 0.0}},
-        {"ecosia-2020-2022.engine", {true, 0.0, 0.0}},
-        {"google-2019-2022.engine", {true, 0.0, 0.0}},
-        {"naver-2014-2021.engine", {true, 0.0, 0.0}},
-        {"qwant-2021-2022.engine", {false, 0.0, 0.0}},
-        {"yahoo-1999-2003.engine", {true, 0.0, 0.0}},
-        {"yahoo-2018-2021.engine", {true, 0.0, 0.0}},
+        {"ask-2007.engine", {0.98, 0.98}},
+        {"ask-2008-2022.engine", {0.98, 0.81}},
+        // The other pages' results are all opaque redirects: only the learning is checked.
+        {"baidu-2008-2019.engine", {0.0, 0.0}},
+        {"bing-2015-2022.engine", {0.78, 0.75}},
+        {"brave-2021-2022.engine", {0.93, 0.87}},
+        {"ecosia-2020-2022.engine", {0.98, 0.78}},
+        {"google-2019-2022.engine", {0.18, 0.24}},
+        {"naver-2014-2021.engine", {0.89, 0.98}},
+        {"qwant-2021-2022.engine", {0.36, 0.35}},
+        {"yahoo-1999-2003.engine", {0.37, 0.41}},
+        {"yahoo-2018-2021.engine", {0.50, 0.81}},
     };
     const std::vector<test::Era> eras = test::ReadEras();
     ASSERT_FALSE(eras.empty()) << "no script eras in tests/accuracy/eras.tsv";
@@ -106,13 +108,6 @@ TEST(LearnedScripts, HoldOnTheOtherPagesOfTheirEra) {
         std::fflush(stdout);  // the child must not inherit what is still buffered
         const test::ProcessResult learn =
             test::RunProcess(KS_CLI, LearnArguments(era, from, output), env);
-        if (!floor->second.learns) {
-            EXPECT_EQ(learn.exitCode, 1) << era.script << " learns now: raise its floor";
-            EXPECT_FALSE(std::filesystem::exists(output)) << era.script;
-            std::printf("%-26s %5s %s\n", era.script.c_str(), "", "(no consistent markers)");
-            std::fflush(stdout);
-            continue;
-        }
         ASSERT_EQ(learn.exitCode, 0) << era.script << ": " << learn.err;
         PageSigns signs;
         const EngineRecord learned = ParseEngineText(test::ReadFile(output), output, &signs);
@@ -132,9 +127,8 @@ TEST(LearnedScripts, HoldOnTheOtherPagesOfTheirEra) {
         std::printf("%-26s %5d %8.3f %9.3f %8.3f %9.3f\n", era.script.c_str(), learnedScore.pages,
                     learnedScore.Recall(), learnedScore.Precision(), handScore.Recall(),
                     handScore.Precision());
-        // Floors are written to three places; allow their rounding, nothing more.
-        EXPECT_GE(learnedScore.Recall() + 5e-4, floor->second.recall) << era.script;
-        EXPECT_GE(learnedScore.Precision() + 5e-4, floor->second.precision) << era.script;
+        EXPECT_GE(learnedScore.Recall(), floor->second.recall) << era.script;
+        EXPECT_GE(learnedScore.Precision(), floor->second.precision) << era.script;
     }
     EXPECT_GT(erasLearned, 0u) << "no era has " << kEnoughPages << " saved pages";
 }

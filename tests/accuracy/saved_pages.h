@@ -27,7 +27,7 @@ struct SavedPage {
     std::string engine;
     std::string query;
     long long timestamp = 0;
-    std::set<std::pair<int, std::string>> expected;      // (rank, host) of the scorable results
+    std::set<std::pair<int, std::string>> expected;  // (rank, host) of the scorable results
     struct Annotated {
         int rank = 0;
         std::string url;
