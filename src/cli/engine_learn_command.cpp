@@ -24,12 +24,6 @@ std::vector<LearningPage> PagesWithExpectations(const CliOptions& options) {
             pages.back().expected.push_back(value);
         }
     }
-    // With a single result, any marker in front of it would do: where its item ends only
-    // the next result shows.
-    for (const LearningPage& page : pages) {
-        if (page.expected.size() < 2)
-            throw UsageError{"--page " + page.name + " needs two --expect or more"};
-    }
     return pages;
 }
 

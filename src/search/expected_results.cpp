@@ -100,7 +100,7 @@ std::string ComparableHost(const std::string& comparable) {
     return host.substr(0, host.find(':'));
 }
 
-ExpectedResult::ExpectedResult(const std::string& address) : m_address(address) {
+ExpectedResult::ExpectedResult(const std::string& address) {
     const std::string target = WrappedTarget(address);
     m_comparable = ComparableAddress(address);
     m_target = target.empty() ? m_comparable : ComparableAddress(target);

@@ -33,7 +33,6 @@ class ExpectedResult {
 public:
     explicit ExpectedResult(const std::string& address);
 
-    const std::string& Address() const { return m_address; }
     // The host a search for the result's site looks for, without "www.".
     const std::string& Host() const { return m_host; }
     // True when the link holds this result: as it stands, through the target it wraps, or,
@@ -41,7 +40,6 @@ public:
     bool IsHeldBy(const std::string& linkValue) const;
 
 private:
-    std::string m_address;
     std::string m_comparable;
     std::string m_target;  // comparable, of the address it wraps where it wraps one
     std::string m_host;

@@ -9,11 +9,11 @@
 namespace ks {
 namespace {
 
-constexpr size_t kHeadReach = 5000;       // where markers are sought on a one-result page
 constexpr size_t kStartKeyReach = 20000;  // how far in front of the results a start key may be
 constexpr size_t kStartKeysTried = 8;
 constexpr size_t kEndKeyReach = 50000;
-constexpr size_t kLinkLead = 80;  // how far in front of a link's address a marker may begin  // how far behind the last item an end key may be
+constexpr size_t kLinkLead = 80;  // how far in front of a link's address a marker may begin  // how
+                                  // far behind the last item an end key may be
 constexpr size_t kNone = std::string::npos;
 
 // Where a head truncation must end on a page for a marker: behind the start of the last
@@ -35,9 +35,6 @@ std::optional<Placement> Place(const PageStudy& page, const std::string& marker,
         if (at.size() != 1) return std::nullopt;
         lead = std::max(lead, anchors[i].valueStart - at.front());
     }
-    if (!inFront && anchors.size() == 1 &&
-        Occurrences(page.cleaned, marker, anchors[0].valueEnd, kNone).empty())
-        return std::nullopt;
     const std::vector<size_t> head = Occurrences(page.cleaned, marker, 0, anchors[0].valueStart);
     const size_t kept = inFront ? 1 : 0;
     if (head.size() < kept) return std::nullopt;
@@ -113,11 +110,19 @@ std::vector<std::string> LinkLeads(const std::string& text, const PageLink& link
 }
 
 // Whether the marker names an element by its class or id, which a page gives its results
-// and few other blocks, unlike a bare tag.
+// and few other blocks, unlike a bare tag or one whose class is left out.
 bool IsNamed(const std::string& marker) {
     std::string lower = marker;
     for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-    return lower.find("class=") != std::string::npos || lower.find("id=") != std::string::npos;
+    for (const std::string attribute : {"class=", "id="}) {
+        for (size_t at = lower.find(attribute); at != std::string::npos;
+             at = lower.find(attribute, at + 1)) {
+            size_t value = at + attribute.size();
+            if (value < lower.size() && (lower[value] == '"' || lower[value] == '\'')) ++value;
+            if (value < lower.size() && lower[value] != '"' && lower[value] != '\'') return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -147,12 +152,10 @@ std::string EndKey(const std::vector<const PageStudy*>& pages, const Layout& lay
 std::vector<Layout> LayoutCandidates(const std::vector<const PageStudy*>& pages) {
     const PageStudy& first = *pages.front();
     const std::vector<PageLink>& anchors = first.anchors;
-    const size_t from = anchors.size() > 1                   ? anchors[0].valueEnd
-                        : anchors[0].valueStart > kHeadReach ? anchors[0].valueStart - kHeadReach
-                                                             : 0;
-    const size_t to = anchors.size() > 1 ? anchors[1].valueStart : anchors[0].valueStart;
-    std::vector<std::string> markers = TagBeginnings(first.cleaned, from, to);
-    for (std::string& lead : LinkLeads(first.cleaned, anchors[anchors.size() > 1 ? 1 : 0]))
+    // Every marker stands once between the first two results' links.
+    std::vector<std::string> markers =
+        TagBeginnings(first.cleaned, anchors[0].valueEnd, anchors[1].valueStart);
+    for (std::string& lead : LinkLeads(first.cleaned, anchors[1]))
         if (std::find(markers.begin(), markers.end(), lead) == markers.end())
             markers.push_back(std::move(lead));
     std::vector<Layout> layouts;
@@ -174,10 +177,14 @@ std::vector<Layout> LayoutCandidates(const std::vector<const PageStudy*>& pages)
             const bool named = IsNamed(marker);
             for (const std::string& key : keys) {
                 Layout layout{marker, key, {}, {}};
-                layout.cost = {needsStartKey,   !inFront,   !named, marker.front() != '<',
-                               named ? ItemsMade(pages, layout) : 0, lead,
-                               named ? static_cast<long>(marker.size())
-                                     : -static_cast<long>(marker.size())};
+                layout.cost = {
+                    needsStartKey,
+                    !inFront,
+                    !named,
+                    marker.front() != '<',
+                    named ? ItemsMade(pages, layout) : 0,
+                    lead,
+                    named ? static_cast<long>(marker.size()) : -static_cast<long>(marker.size())};
                 layouts.push_back(std::move(layout));
             }
         }

@@ -153,7 +153,10 @@ bool CutsEveryPageRight(const EngineRecord& record, const std::vector<LearningPa
 EngineRecord LearnCut(const std::vector<LearningPage>& pages, EngineRecord base) {
     std::vector<PageStudy> studies;
     for (const LearningPage& page : pages) {
-        if (page.expected.empty()) throw LearningError(page.name + ": no expected result given");
+        // With a single result, any marker in front of it would do: only the next result
+        // shows where its item ends.
+        if (page.expected.size() < 2)
+            throw LearningError(page.name + ": name two of its results or more");
         studies.push_back(StudyPage(page.name, page.bytes, page.expected));
     }
     std::vector<const PageStudy*> all;

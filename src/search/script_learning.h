@@ -8,7 +8,7 @@
 
 namespace ks {
 
-// A saved result page and the addresses of its first results, rank 1 on.
+// A saved result page and the addresses of its first results, rank 1 on, two or more.
 struct LearningPage {
     std::string name;
     std::string bytes;

@@ -90,6 +90,8 @@ TEST_F(EngineLearn, WritesNothingWhenNoMarkersCutThePagesRight) {
         // The page does not link the second result after the first.
         {{"two.example", "one.example"}, "no link to one.example after the result before it"},
         {{"elsewhere.example", "one.example"}, "no link to elsewhere.example"},
+        // One result cannot show where its item ends.
+        {{"one.example"}, "name two of its results or more"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {
@@ -120,8 +122,6 @@ TEST_F(EngineLearn, EachSubCommandHasItsHelpAndItsUsage) {
         {{"engine", "mend"}, "unknown engine command 'mend'"},
         {{"engine", "learn", "--expect", "a.example", "--page", kPages + "results.html"},
          "--expect a.example comes before any --page"},
-        {{"engine", "learn", "--page", kPages + "results.html", "--expect", "one.example/page"},
-         "needs two --expect or more"},
         {{"engine", "test", "--page", kPages + "results.html"}, "engine test needs --file"},
     };
     for (const Case& c : cases) {
