@@ -61,11 +61,7 @@ std::string LearnedFromComment(const std::vector<LearningPage>& pages, const Cli
 void ListItems(std::ostream& out, const std::vector<LearningPage>& pages,
                const EngineRecord& record) {
     for (const LearningPage& page : pages) {
-        SearchRun run;
-        run.script = record.script;
-        run.incPlanBLines = MemoLines(record.IncPlanB);
-        run.nextRank = 1;
-        run.pageNumber = 1;
+        SearchRun run = SavedPageRun(record);
         CutSavedPage(run, page.bytes);
         out << page.name << ": " << run.resultItems.size() << " items\n";
         for (size_t i = 0; i < run.resultItems.size(); ++i)
@@ -108,14 +104,12 @@ int EngineTestCommand(const CliOptions& options, CliContext& /*context*/) {
     CheckCutListingOptions(options, "engine test");
 
     const std::string file = options.Value("file");
-    SearchRun run;
     std::ifstream in(file, std::ios::binary);
     if (!in) throw Error("Cannot read the engine file '" + file + "'");
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const EngineRecord record = ParseEngineText(text, file, &run.signs);
-    run.script = record.script;
-    run.incPlanBLines = MemoLines(record.IncPlanB);
-    run.startKeyPlanBLines = MemoLines(record.StartKeyPlanB);
+    PageSigns signs;
+    SearchRun run = SavedPageRun(ParseEngineText(text, file, &signs));
+    run.signs = std::move(signs);
     return ListCutPage(options, std::move(run));
 }
 

@@ -46,11 +46,7 @@ EngineRecord WithLayouts(EngineRecord record, const std::vector<Layout>& layouts
 }
 
 CutCheck Confirm(const EngineRecord& record, const PageStudy& page) {
-    SearchRun run;
-    run.script = record.script;
-    run.incPlanBLines = MemoLines(record.IncPlanB);
-    run.nextRank = 1;
-    run.pageNumber = 1;
+    SearchRun run = SavedPageRun(record);
     CutResultItems(run, page.cleaned);
     return CheckCut(page, run.resultItems);
 }
@@ -112,8 +108,10 @@ std::optional<EngineRecord> SeveralLayouts(const std::vector<const PageStudy*>& 
         if (layouts.size() == kMostLayouts) return std::nullopt;
         const std::vector<const PageStudy*> group = LayoutGroup(remaining, base);
         if (group.empty()) return std::nullopt;
-        const std::optional<Layout> layout = BestLayout(group, base);
+        std::optional<Layout> layout = BestLayout(group, base);
         if (!layout) return std::nullopt;
+        // One layout's tail may hold another's results; and the pairs are few.
+        layout->endKey.clear();
         layouts.push_back(*layout);
         std::erase_if(remaining, [&](const PageStudy* page) {
             return std::find(group.begin(), group.end(), page) != group.end();
@@ -137,11 +135,7 @@ std::optional<EngineRecord> SeveralLayouts(const std::vector<const PageStudy*>& 
 bool CutsEveryPageRight(const EngineRecord& record, const std::vector<LearningPage>& pages,
                         const std::vector<PageStudy>& studies) {
     for (size_t k = 0; k < pages.size(); ++k) {
-        SearchRun run;
-        run.script = record.script;
-        run.incPlanBLines = MemoLines(record.IncPlanB);
-        run.nextRank = 1;
-        run.pageNumber = 1;
+        SearchRun run = SavedPageRun(record);
         CutSavedPage(run, pages[k].bytes);
         if (!CheckCut(studies[k], run.resultItems).ok) return false;
     }

@@ -184,13 +184,8 @@ PageCut CutSavedRealPage(Catalogue& catalogue, const std::string& engineName, co
 
 PageCut CutSavedRealPage(const EngineRecord& record, const PageSigns& signs,
                          const SavedPage& page) {
-    SearchRun run;
-    run.nextRank = 1;
-    run.pageNumber = 1;
+    SearchRun run = SavedPageRun(record);
     run.inputs.term = page.query;
-    run.script = record.script;
-    run.incPlanBLines = MemoLines(record.IncPlanB);
-    run.startKeyPlanBLines = MemoLines(record.StartKeyPlanB);
     run.signs = signs;
     PageCut cut;
     cut.verdict = CutSavedPage(run, ReadSavedPage(kSerpDir + "/" + page.name + ".html.gz"));
