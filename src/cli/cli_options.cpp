@@ -23,6 +23,7 @@ CliOptions::CliOptions(const std::vector<std::string>& args,
             value = args[++i];
         }
         m_values[name].push_back(value);
+        m_ordered.emplace_back(std::move(name), std::move(value));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ks {
@@ -23,6 +24,9 @@ public:
     // The last value given, or `fallback`.
     std::string Value(const std::string& name, const std::string& fallback = {}) const;
     std::vector<std::string> Values(const std::string& name) const;
+    // Every option given, with its value, in the order given (for options that belong to
+    // the one before them).
+    const std::vector<std::pair<std::string, std::string>>& InOrder() const { return m_ordered; }
     int IntValue(const std::string& name, int fallback, int min, int max) const;
     // Throws UsageError when an option outside `known` was given.
     void AllowOnly(const std::vector<std::string>& known) const;
@@ -30,6 +34,7 @@ public:
 private:
     std::map<std::string, std::vector<std::string>> m_values;
     std::vector<std::string> m_positional;
+    std::vector<std::pair<std::string, std::string>> m_ordered;
 };
 
 }  // namespace ks

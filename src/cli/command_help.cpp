@@ -152,6 +152,65 @@ constexpr const char* kConvertHelp =
     "  --output FILE           write to FILE (replaced only when complete) instead of\n"
     "                          standard output\n"
     "\n";
+constexpr const char* kEngineHelp =
+    "Usage: kestrel-scout-cli engine learn|test|add|remove [OPTIONS]\n"
+    "\n"
+    "Repairs an engine whose pages its script no longer cuts: `engine learn` finds a new\n"
+    "script from saved result pages, `engine test` cuts a saved page with a script file,\n"
+    "`engine add` puts a script file among your own engines, `engine remove` takes it away.\n"
+    "`kestrel-scout-cli engine SUBCOMMAND --help` shows each one's options.\n"
+    "\n";
+
+constexpr const char* kEngineLearnHelp =
+    "Usage: kestrel-scout-cli engine learn --page PAGE --expect URL [--expect URL ...]\n"
+    "                                      [--page PAGE2 --expect URL ...] [--from ENGINE]\n"
+    "                                      [--output FILE.engine]\n"
+    "\n"
+    "Learns where an engine's result pages put their results: from saved result pages\n"
+    "(plain or gzip-compressed) and the addresses of their first results, it finds the\n"
+    "result marker and the start of the result list that cut each page into its results\n"
+    "in order, the given ones at their ranks, and writes the engine script in the\n"
+    "catalogue's text form with a comment saying what it was learned from. It lists the\n"
+    "items the learned script cuts from each page, so you can see them before you trust\n"
+    "it. No script is written unless it cuts every given page right.\n"
+    "\n"
+    "  --page PAGE             a saved result page; repeat it for more pages (pages of\n"
+    "                          two layouts get one marker each)\n"
+    "  --expect URL            a result of the --page before it, in page order from rank\n"
+    "                          1, two or more per page: its address (the target, also when the "
+    "page wraps it in\n"
+    "                          a redirect link, or the link exactly as the page holds it)\n"
+    "                          or its bare host; scheme, percent-encoding and a trailing\n"
+    "                          slash do not matter\n"
+    "  --from ENGINE           keep this catalogue engine's request (URL, paging, delays,\n"
+    "                          next-page keys, page signs) and learn only the cut\n"
+    "  --output FILE.engine    write the script to FILE.engine (replaced only when\n"
+    "                          complete) and list the items on stdout; without it the\n"
+    "                          script goes to stdout and the items to stderr\n"
+    "\n"
+    "Exit code 1, nothing written, when a page does not link a given result or no\n"
+    "markers cut the pages consistently.\n"
+    "\n";
+
+constexpr const char* kEngineTestHelp =
+    "Usage: kestrel-scout-cli engine test --file FILE.engine --page PAGE [--page-number N]\n"
+    "                                     [--rank-start R] [--site S] [--strict]\n"
+    "                                     [--format plain|json]\n"
+    "\n"
+    "Cuts a saved result page with the script of an engine file (as `engine learn`\n"
+    "writes it, or as in the catalogue's sources) instead of a catalogue engine, and\n"
+    "lists it as `cut` does: its items (rank and an excerpt), or with --site the items\n"
+    "that show the site, and the page's verdict (ok, no-results, layout-changed or\n"
+    "blocked) with its reason as the last line on stderr.\n"
+    "\n"
+    "  --file FILE.engine      the engine script in the catalogue's text form\n"
+    "  --page FILE             the saved page\n"
+    "  --page-number N, --rank-start R, --site S, --strict\n"
+    "                          as for `cut`\n"
+    "  --format F              plain (default) or json: {\"items\": [...], \"verdict\":\n"
+    "                          ..., \"reason\": ...}\n"
+    "\n";
+
 // Complete in itself: the update works on the data folder and takes no --catalogue.
 constexpr const char* kUpdateHelp =
     "Usage: kestrel-scout-cli update [--settings FILE]\n"
@@ -192,14 +251,20 @@ constexpr const char* kProgramText =
     "  convert --input F.ks [--format csv|json] [--links targets|texts|anchors]\n"
     "          [--output FILE]\n"
     "                          turn a results file into CSV or JSON\n"
+    "  engine learn --page PAGE --expect URL [--expect URL ...] [--page PAGE2 ...]\n"
+    "         [--from ENGINE] [--output FILE.engine]\n"
+    "                          learn an engine script from saved pages and a few of\n"
+    "                          their results\n"
+    "  engine test --file FILE.engine --page PAGE [--site S] [--format plain|json]\n"
+    "                          cut a saved page with an engine file, as `cut` does\n"
+    "  engine add FILE.engine  add one of your own engines (or replace a catalogue engine\n"
+    "                          of its name) in the data folder\n"
+    "  engine remove NAME      remove one of your own engines\n"
     "  update                  fetch the engine scripts from the update server into the\n"
     "                          data folder when they changed there\n"
     "  track add|remove|list|run|runs\n"
     "                          keep a list of terms and sites, check it, see its runs\n"
     "  history [merge]         every check of the list with its outcome; join shards\n"
-    "  engine add FILE.engine  add one of your own engines (or replace a catalogue engine\n"
-    "                          of its name) in the data folder\n"
-    "  engine remove NAME      remove one of your own engines\n"
     "\n"
     "`kestrel-scout-cli COMMAND --help` shows a command's own options, defaults and limits.\n"
     "\n";
@@ -216,9 +281,17 @@ std::optional<std::string> CommandHelp(const std::string& command) {
     if (command == "engine add") return kEngineAddHelp;
     if (command == "engine remove") return kEngineRemoveHelp;
     static const std::map<std::string, const char*> kHelp = {
-        {"engines", kEnginesHelp}, {"countries", kCountriesHelp}, {"search", kSearchHelp},
-        {"cut", kCutHelp},         {"check", kCheckHelp},         {"convert", kConvertHelp},
-        {"track", kTrackHelp},     {"history", kHistoryHelp},
+        {"engines", kEnginesHelp},
+        {"countries", kCountriesHelp},
+        {"search", kSearchHelp},
+        {"cut", kCutHelp},
+        {"check", kCheckHelp},
+        {"convert", kConvertHelp},
+        {"track", kTrackHelp},
+        {"history", kHistoryHelp},
+        {"engine", kEngineHelp},
+        {"engine learn", kEngineLearnHelp},
+        {"engine test", kEngineTestHelp},
     };
     auto it = kHelp.find(command);
     if (it == kHelp.end()) return std::nullopt;

@@ -28,9 +28,12 @@ int TrackScheduleCommand(const CliOptions& options, CliContext& context);
 int TrackAlertsCommand(const CliOptions& options, CliContext& context);
 // history, and history merge.
 int HistoryCommand(const CliOptions& options, CliContext& context);
-// engine learn|test|add|remove.
+// engine learn|test|add|remove: dispatches to the engine commands below.
 int EngineCommand(const CliOptions& options, CliContext& context);
 // `engine add FILE` and `engine remove NAME`: the user's own engines.
 int EngineUserCommand(const CliOptions& options, CliContext& context);
+// Exit code 1, nothing written, when no marker set cuts the pages right.
+int EngineLearnCommand(const CliOptions& options, CliContext& context);
+int EngineTestCommand(const CliOptions& options, CliContext& context);
 
 }  // namespace ks

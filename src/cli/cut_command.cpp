@@ -1,115 +1,22 @@
-#include <iostream>
-#include <sstream>
-
-#include "cli/cli_text.h"
 #include "cli/commands.h"
+#include "cli/cut_listing.h"
 #include "cli/name_match.h"
-#include "platform/text_escapes.h"
-#include "search/match.h"
-#include "search/page_chain.h"
-#include "search/saved_page.h"
 
 namespace ks {
-namespace {
-
-// One listed item: its rank, the page when it is a hit, and its excerpt.
-struct ListedItem {
-    int32_t rank = 0;
-    int32_t page = 0;  // 0: not a hit, no page shown
-    std::string text;
-};
-
-// Hands the saved bytes over as they are, without the 7-bit filter of a run.
-class BytesAsSaved : public PageFetcher {
-public:
-    explicit BytesAsSaved(std::string bytes) : m_bytes(std::move(bytes)) {}
-    std::string Get(const std::string&) override { return std::move(m_bytes); }
-
-private:
-    std::string m_bytes;
-};
-
-// The items of the page as it was written, for showing them: the same cut without the
-// 7-bit filter, so that letters outside ASCII stay letters. The run's own items when that
-// cut comes out otherwise.
-std::vector<std::string> ItemsAsWritten(SearchRun run, const std::string& bytes,
-                                        const std::vector<std::string>& cutItems) {
-    try {
-        BytesAsSaved fetcher(bytes);
-        CutPageText(run, FetchPageText(run, fetcher));
-    } catch (const Error&) {
-        return cutItems;
-    }
-    return run.resultItems.size() == cutItems.size() ? run.resultItems : cutItems;
-}
-
-void WritePlain(const std::vector<ListedItem>& items, const PageVerdict& verdict) {
-    for (const ListedItem& item : items) {
-        std::cout << item.rank << '\t';
-        if (item.page) std::cout << item.page << '\t';
-        std::cout << item.text << '\n';
-    }
-    std::cerr << "verdict: " << VerdictName(verdict.verdict)
-              << (verdict.reason.empty() ? "" : " (" + TerminalSafe(verdict.reason) + ")") << '\n';
-}
-
-void WriteJson(const std::vector<ListedItem>& items, const PageVerdict& verdict) {
-    std::ostringstream out;
-    out << "{\"items\": [";
-    for (size_t i = 0; i < items.size(); ++i) {
-        out << (i ? ",\n  " : "\n  ") << "{\"rank\": " << items[i].rank;
-        if (items[i].page) out << ", \"page\": " << items[i].page;
-        out << ", \"text\": " << JsonQuoted(items[i].text) << "}";
-    }
-    out << (items.empty() ? "" : "\n")
-        << "],\n\"verdict\": " << JsonQuoted(VerdictName(verdict.verdict))
-        << ", \"reason\": " << JsonQuoted(verdict.reason) << "}\n";
-    std::cout << out.str();
-}
-
-}  // namespace
 
 int CutCommand(const CliOptions& options, CliContext& context) {
-    options.AllowOnly({"settings", "catalogue", "engine", "page", "page-number", "rank-start",
-                       "site", "strict", "format"});
+    std::vector<std::string> known = {"settings", "catalogue", "engine"};
+    known.insert(known.end(), kCutListingOptions.begin(), kCutListingOptions.end());
+    options.AllowOnly(known);
     if (!options.Has("engine")) throw UsageError{"cut needs --engine"};
-    if (!options.Has("page")) throw UsageError{"cut needs --page"};
-    const std::string format = options.Value("format", "plain");
-    if (format != "plain" && format != "json")
-        throw UsageError{"--format takes plain or json, not '" + format + "'"};
+    CheckCutListingOptions(options, "cut");
 
     SearchRun run;
-    run.pageNumber = options.IntValue("page-number", 1, 1, 1000000);
-    run.nextRank = options.IntValue("rank-start", 1, 1, 1000000000);
-    run.inputs.site = options.Value("site");
-    run.inputs.anyMatch = !options.Has("strict");
-
     Catalogue& catalogue = context.OpenCatalogue();
     const std::string engine =
         MatchName(options.Value("engine"), catalogue.EngineNames(kAllCountries), "engine");
     run.Use(LoadNamedEngine(catalogue, engine));
-    const std::string bytes = ReadSavedPage(options.Value("page"));
-    const SearchRun before = run;
-    const PageVerdict verdict = CutSavedPage(run, bytes);
-    const std::vector<std::string> shown = ItemsAsWritten(before, bytes, run.resultItems);
-
-    std::vector<ListedItem> items;
-    const int32_t firstRank = run.nextRank;
-    if (!options.Has("site")) {
-        for (size_t i = 0; i < shown.size(); ++i)
-            items.push_back({firstRank + static_cast<int32_t>(i), 0, ItemExcerpt(shown[i])});
-    } else {
-        ExamineResultItems(run, [&](const ResultHit& hit) {
-            items.push_back({hit.rank, hit.page,
-                             ItemExcerpt(shown[static_cast<size_t>(hit.rank - firstRank)])});
-        });
-    }
-    if (format == "json") {
-        WriteJson(items, verdict);
-    } else {
-        WritePlain(items, verdict);
-    }
-    return 0;
+    return ListCutPage(options, std::move(run));
 }
 
 }  // namespace ks

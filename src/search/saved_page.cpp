@@ -26,4 +26,14 @@ PageVerdict CutSavedPage(SearchRun& run, std::string pageBytes) {
     return CutPageText(run, FetchPageText(run, fetcher));
 }
 
+SearchRun SavedPageRun(const EngineRecord& record) {
+    SearchRun run;
+    run.script = record.script;
+    run.incPlanBLines = MemoLines(record.IncPlanB);
+    run.startKeyPlanBLines = MemoLines(record.StartKeyPlanB);
+    run.nextRank = 1;
+    run.pageNumber = 1;
+    return run;
+}
+
 }  // namespace ks

@@ -17,4 +17,8 @@ std::string ReadSavedPage(const std::filesystem::path& file);
 // a run would.
 PageVerdict CutSavedPage(SearchRun& run, std::string pageBytes);
 
+// A run holding the record's script and memos, set to cut the engine's first page from
+// rank 1.
+SearchRun SavedPageRun(const EngineRecord& record);
+
 }  // namespace ks

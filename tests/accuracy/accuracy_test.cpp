@@ -19,30 +19,6 @@
 namespace ks {
 namespace {
 
-struct Score {
-    int pages = 0;
-    int expected = 0;
-    int recorded = 0;
-    int correct = 0;
-    int orderAnnotated = 0;
-    int orderFound = 0;
-    int orderMatched = 0;
-    double Recall() const { return Share(correct, expected); }
-    double Precision() const { return Share(correct, recorded); }
-    double OrderRecall() const { return Share(orderMatched, orderAnnotated); }
-    double OrderPrecision() const { return Share(orderMatched, orderFound); }
-    void Add(const test::PageCut& cut) {
-        ++pages;
-        expected += cut.expected;
-        recorded += cut.recorded;
-        correct += cut.correct;
-        orderAnnotated += cut.orderAnnotated;
-        orderFound += cut.orderFound;
-        orderMatched += cut.orderMatched;
-    }
-    static double Share(int part, int whole) { return whole ? double(part) / whole : 1.0; }
-};
-
 // What a script reaches today, to three places, by exact rank and by order; a change that
 // loses accuracy fails.
 struct Floor {
@@ -54,7 +30,7 @@ struct Floor {
 
 // Cuts the page with the engine's script and adds the outcome to `score`.
 test::PageCut ScorePage(Catalogue& catalogue, const std::string& engineName,
-                        const test::SavedPage& page, Score& score) {
+                        const test::SavedPage& page, test::Score& score) {
     const test::PageCut cut = test::CutSavedRealPage(catalogue, engineName, page);
     score.Add(cut);
     if (std::getenv("KS_ACCURACY_PAGES")) {
@@ -74,7 +50,7 @@ test::PageCut ScorePage(Catalogue& catalogue, const std::string& engineName,
     return cut;
 }
 
-void Report(const char* title, const std::map<std::string, Score>& scores) {
+void Report(const char* title, const std::map<std::string, test::Score>& scores) {
     std::printf("\n%-28s %6s %6s %8s %10s %8s %10s\n", title, "pages", "pairs", "recall",
                 "precision", "order r", "order p");
     for (const auto& [script, score] : scores) {
@@ -84,7 +60,7 @@ void Report(const char* title, const std::map<std::string, Score>& scores) {
     }
 }
 
-void Check(const std::map<std::string, Score>& scores, const std::map<std::string, Floor>& floors) {
+void Check(const std::map<std::string, test::Score>& scores, const std::map<std::string, Floor>& floors) {
     for (const auto& [script, score] : scores)
         EXPECT_TRUE(floors.count(script)) << "no floor for " << script;
     // Every floor is checked: a script that scored no page has lost its pages, not kept
@@ -138,11 +114,11 @@ TEST(Accuracy, EveryEngineEraKeepsItsRecallAndPrecision) {
     std::stable_sort(pages.begin(), pages.end(),
                      [](const auto& a, const auto& b) { return a.timestamp < b.timestamp; });
     Catalogue catalogue(test::kAccuracyCatalogue);
-    std::map<std::string, Score> scores, heldOut;
+    std::map<std::string, test::Score> scores, heldOut;
     for (const test::SavedPage& page : pages) {
         const test::Era* era = test::EraOf(eras, page);
         ASSERT_NE(era, nullptr) << "no script era for " << page.name;
-        Score& score = scores[era->script];
+        test::Score& score = scores[era->script];
         const test::PageCut cut = ScorePage(catalogue, era->name, page, score);
         if (score.pages % 2 == 0) heldOut[era->script].Add(cut);
     }
@@ -172,7 +148,7 @@ TEST(Accuracy, ShippedScriptsKeepTheirAccuracyOnRecentPages) {
     const std::vector<test::SavedPage> pages = test::LoadSavedPages();
     ASSERT_FALSE(pages.empty()) << "no saved pages in " << test::kSerpDir;
     Catalogue catalogue(test::kShippedCatalogue);
-    std::map<std::string, Score> scores;
+    std::map<std::string, test::Score> scores;
     std::map<std::string, Floor> floors;
     for (const Shipped& s : shipped) {
         floors[s.name] = s.floor;

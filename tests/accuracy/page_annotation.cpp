@@ -150,6 +150,7 @@ void ReadResults(const QJsonArray& results, SavedPage& page) {
     }
     for (size_t i = 0; i < links.size(); ++i) {
         const auto& [rank, url] = links[i];
+        page.results.push_back({rank, url, ExceptionReason(page.name, rank, url)});
         std::string host;
         if (IsOpaqueRedirect(url)) {
             size_t bound = std::string::npos;

@@ -99,16 +99,21 @@ const Era* EraOf(const std::vector<Era>& eras, const SavedPage& page) {
 
 PageCut CutSavedRealPage(Catalogue& catalogue, const std::string& engineName, const SavedPage& page,
                          bool markersGone) {
-    SearchRun run;
-    run.nextRank = 1;
-    run.pageNumber = 1;
-    run.inputs.term = page.query;
-    run.Use(LoadEngine(catalogue, engineName));
+    if (!catalogue.Locate(engineName)) throw std::runtime_error("no engine " + engineName);
+    EngineRecord record = catalogue.CurrentRecord();
     if (markersGone) {
-        run.script.AIncStart = run.script.BIncStart = "<kestrel-gone-marker>";
-        run.script.AIncEnd = run.script.BIncEnd = "";
-        run.incPlanBLines.clear();
+        record.script.AIncStart = record.script.BIncStart = "<kestrel-gone-marker>";
+        record.script.AIncEnd = record.script.BIncEnd = "";
+        record.IncPlanB.clear();
     }
+    return CutSavedRealPage(record, catalogue.LoadPageSigns(engineName), page);
+}
+
+PageCut CutSavedRealPage(const EngineRecord& record, const PageSigns& signs,
+                         const SavedPage& page) {
+    SearchRun run = SavedPageRun(record);
+    run.inputs.term = page.query;
+    run.signs = signs;
     PageCut cut;
     cut.verdict = CutSavedPage(run, ReadSavedPage(page.file));
     cut.items = MeasurePage(run, {}).items;

@@ -31,6 +31,12 @@ struct SavedPage {
     std::vector<std::pair<int, std::string>> annotated;  // (rank, host) in rank order
     std::set<std::pair<int, std::string>> expected;      // the same pairs, for look-up
     std::set<int> unscorableRanks;  // annotated results that name no host to search for
+    struct Annotated {
+        int rank = 0;
+        std::string url;
+        std::string unscorable;  // why it cannot be scored; empty when it can
+    };
+    std::vector<Annotated> results;  // every annotated result, in rank order, with its link
 };
 
 // Every annotated page of both folders, in name order per folder; throws when an
@@ -70,6 +76,33 @@ struct PageCut {
 // engine's layout has moved on.
 PageCut CutSavedRealPage(Catalogue& catalogue, const std::string& engineName, const SavedPage& page,
                          bool markersGone = false);
+// The same with a script that is not in a catalogue.
+PageCut CutSavedRealPage(const EngineRecord& record, const PageSigns& signs, const SavedPage& page);
+
+// Recall and precision summed over pages, by exact rank and by order.
+struct Score {
+    int pages = 0;
+    int expected = 0;
+    int recorded = 0;
+    int correct = 0;
+    int orderAnnotated = 0;
+    int orderFound = 0;
+    int orderMatched = 0;
+    double Recall() const { return Share(correct, expected); }
+    double Precision() const { return Share(correct, recorded); }
+    double OrderRecall() const { return Share(orderMatched, orderAnnotated); }
+    double OrderPrecision() const { return Share(orderMatched, orderFound); }
+    void Add(const PageCut& cut) {
+        ++pages;
+        expected += cut.expected;
+        recorded += cut.recorded;
+        correct += cut.correct;
+        orderAnnotated += cut.orderAnnotated;
+        orderFound += cut.orderFound;
+        orderMatched += cut.orderMatched;
+    }
+    static double Share(int part, int whole) { return whole ? double(part) / whole : 1.0; }
+};
 
 // The saved pages' folders, the test catalogue built from tests/accuracy/engines, and the
 // shipped catalogue.
