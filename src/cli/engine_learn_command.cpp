@@ -5,7 +5,7 @@
 #include "cli/cli_text.h"
 #include "cli/commands.h"
 #include "cli/cut_listing.h"
-#include "results/atomic_file.h"
+#include "platform/durable_write.h"
 #include "scripts/catalogue_text.h"
 #include "search/saved_page.h"
 #include "search/script_learning.h"
