@@ -1,10 +1,10 @@
 #include "app/main_window.h"
 
-#include <QPrinter>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
@@ -87,6 +87,7 @@ void MainWindow::FormShow() {
     m_termBox->SetHistory(ini.History("ZephrST"));
     m_urlBox->SetHistory(ini.History("ZephrURL"));
     m_grid->SetColumnWidths(ini.ColumnWidths(ResultGrid::kDefaultColumnWidth));
+    m_inputStateLoaded = true;
     UpdateEngineSelection();
     UpdateResultCommands();
 }
@@ -110,9 +111,13 @@ void MainWindow::UpdateEngineSelection() {
 
 void MainWindow::SavePersistentState() {
     FormIni ini(FormIniFile());
-    ini.SetHistory("ZephrST", m_termBox->History());
-    ini.SetHistory("ZephrURL", m_urlBox->History());
-    ini.SetColumnWidths(m_grid->ColumnWidths());
+    // After a start that failed before they were read, the boxes and the grid hold nothing
+    // of the user's: writing them would wipe what the last good run kept.
+    if (m_inputStateLoaded) {
+        ini.SetHistory("ZephrST", m_termBox->History());
+        ini.SetHistory("ZephrURL", m_urlBox->History());
+        ini.SetColumnWidths(m_grid->ColumnWidths());
+    }
     const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : geometry();
     ini.SetWindowPlacement({normal, isMaximized()});
     ini.Save();

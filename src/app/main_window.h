@@ -132,6 +132,8 @@ private:
     bool m_busyCursor = false;
     bool m_restoreMaximized = false;
     bool m_terminateRequested = false;
+    // The histories and column widths were read from FORM.INI at the first show.
+    bool m_inputStateLoaded = false;
     std::thread m_worker;
     RunReportQueue* m_reports = nullptr;
     PrintSettings m_printSettings;
