@@ -158,6 +158,14 @@ bool MainWindow::event(QEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // While a drop-down list or a menu is open, its keys are its own. Under a window manager
+    // the pop-up never holds the keyboard focus: the key comes to this window, whose
+    // shortcuts are tried first, so Esc meant for the list would run Exit and end the
+    // program. Claiming the key here sends it on to the pop-up instead.
+    if (event->type() == QEvent::ShortcutOverride && QApplication::activePopupWidget()) {
+        event->accept();
+        return true;
+    }
     // Keys typed anywhere in this window pass here before they reach their control.
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == this)
