@@ -63,8 +63,18 @@ bool ResultTableModel::ClickHeader(int column, bool shift) {
         m_sortKeys = {{column, true}};
     }
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    m_grid.Sort(m_sortKeys);
-    // Rows move as a whole and selections follow row numbers, as in the grid of old.
+    const std::vector<int> origin = m_grid.Sort(m_sortKeys);
+    // The selection and the current row stay on their records wherever the rows went.
+    std::vector<int> destination(origin.size());
+    for (size_t row = 0; row < origin.size(); ++row) destination[origin[row]] = int(row);
+    QModelIndexList before = persistentIndexList(), after;
+    for (const QModelIndex& old : before) {
+        const int gridRow = old.row() + 1;
+        after.append(gridRow < int(destination.size())
+                         ? index(destination[gridRow] - 1, old.column())
+                         : old);
+    }
+    changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
     return true;
