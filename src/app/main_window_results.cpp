@@ -1,5 +1,6 @@
 // The main window's results file, export and printing commands.
 #include <QApplication>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -26,6 +27,14 @@ void ReportingErrors(QWidget* owner, Command&& command) {
     } catch (const std::exception& error) {
         ErrorBox::Show(owner, QString::fromUtf8(error.what()));
     }
+}
+
+// "KesScout.pdf" in `folder`, or "KesScout 2.pdf", "KesScout 3.pdf", ... when taken.
+QString FreePrintFileName(const std::string& folder) {
+    const QString base = QString::fromStdString(folder) + "/KesScout";
+    QString name = base + ".pdf";
+    for (int n = 2; QFileInfo::exists(name); ++n) name = base + QString(" %1.pdf").arg(n);
+    return name;
 }
 
 }  // namespace
@@ -84,12 +93,12 @@ QPrinter& MainWindow::Printer() {
     if (!m_printer) {
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         // Without a printer on the system the pages still go somewhere a person finds them.
-        if (QPrinterInfo::availablePrinters().isEmpty()) {
+        if (QPrinterInfo::availablePrinters().isEmpty())
             m_printer->setOutputFormat(QPrinter::PdfFormat);
-            m_printer->setOutputFileName(
-                QString::fromStdString(m_folders.KSExportFolder + "/KesScout.pdf"));
-        }
     }
+    // Into the export folder as it is now, beside the earlier prints rather than over them.
+    if (m_printer->outputFormat() == QPrinter::PdfFormat)
+        m_printer->setOutputFileName(FreePrintFileName(m_folders.KSExportFolder));
     return *m_printer;
 }
 
