@@ -36,6 +36,7 @@ MainWindow::MainWindow(SessionFiles files, QWidget* parent)
     BuildMenus();
     m_folders = m_session->Folders();
     RestorePlacement();
+    UpdateUnsavedCommands();
     qApp->installEventFilter(this);
     CheckScripts();
 }
@@ -134,6 +135,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     m_termBox->SetDropsAccepted(false);
     m_urlBox->SetDropsAccepted(false);
+    KeepUnsavedResults();
     try {
         SavePersistentState();
     } catch (const std::exception& error) {
@@ -164,6 +166,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // program. Claiming the key here sends it on to the pop-up instead.
     if (event->type() == QEvent::ShortcutOverride && QApplication::activePopupWidget()) {
         event->accept();
+        return true;
+    }
+    // Ctrl+Z right after Clear Results means the results, not the text of the focused box.
+    if (event->type() == QEvent::ShortcutOverride && m_undoClear->isEnabled() &&
+        static_cast<QKeyEvent*>(event)->keyCombination() == m_undoClear->shortcut()[0]) {
+        event->ignore();
         return true;
     }
     // Keys typed anywhere in this window pass here before they reach their control.

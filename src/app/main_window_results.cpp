@@ -51,24 +51,29 @@ void MainWindow::Open2Click() {
         const QString file =
             AskResultsFileToOpen(this, QString::fromStdString(m_folders.KSExportFolder));
         if (file.isEmpty()) return;
-        ResultGrid grid = m_results->Grid();
-        const QString caption = m_progress->Caption();
-        try {
-            // Keeps the window painting through a long file without an event round per line.
-            LoadResultsFile(grid, file.toStdString(), [this](int64_t lines) {
-                m_progress->SetCaption(QString("Reading results... %1 lines").arg(lines));
-                QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            });
-        } catch (...) {
-            m_progress->SetCaption(caption);
-            throw;
-        }
-        m_progress->SetCaption(caption);
-        m_results->SetGrid(grid);
-        m_grid->SetColumnWidths(QList<int>(grid.ColumnWidths().begin(), grid.ColumnWidths().end()));
+        LoadResults(file, false);
         m_folders.KSExportFolder = ExportFolderOf(file.toStdString());
-        UpdateResultCommands();
     });
+}
+
+void MainWindow::LoadResults(const QString& file, bool unsaved) {
+    ResultGrid grid = m_results->Grid();
+    const QString caption = m_progress->Caption();
+    try {
+        // Keeps the window painting through a long file without an event round per line.
+        LoadResultsFile(grid, file.toStdString(), [this](int64_t lines) {
+            m_progress->SetCaption(QString("Reading results... %1 lines").arg(lines));
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+    } catch (...) {
+        m_progress->SetCaption(caption);
+        throw;
+    }
+    m_progress->SetCaption(caption);
+    m_results->SetGrid(grid, unsaved);
+    m_grid->SetColumnWidths(QList<int>(grid.ColumnWidths().begin(), grid.ColumnWidths().end()));
+    m_cleared.reset();
+    UpdateResultCommands();
 }
 
 void MainWindow::Save2Click() {
@@ -77,6 +82,7 @@ void MainWindow::Save2Click() {
             AskResultsFileToSave(this, QString::fromStdString(m_folders.KSExportFolder));
         if (file.isEmpty()) return;
         SaveResultsFile(GridWithViewWidths(), file.toStdString());
+        m_results->MarkSaved();
         m_folders.KSExportFolder = ExportFolderOf(file.toStdString());
     });
 }
@@ -84,8 +90,10 @@ void MainWindow::Save2Click() {
 void MainWindow::Export2Click() {
     ReportingErrors(this, [&] {
         if (auto folder = RunExport(this, m_results->Grid(), m_folders.DataFolder, m_folders.Cfg,
-                                    m_folders.KSExportFolder))
+                                    m_folders.KSExportFolder)) {
             m_folders.KSExportFolder = *folder;
+            m_results->MarkSaved();
+        }
     });
 }
 

@@ -6,15 +6,17 @@ namespace ks {
 
 ResultTableModel::ResultTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void ResultTableModel::SetGrid(ResultGrid grid) {
+void ResultTableModel::SetGrid(ResultGrid grid, bool unsaved) {
     beginResetModel();
     m_grid = std::move(grid);
+    m_unsaved = unsaved;
     m_sortKeys.clear();
     endResetModel();
     emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
 void ResultTableModel::AddResultRow(const ResultRow& row) {
+    m_unsaved = true;
     const int last = m_grid.RowCount() - 1;
     if (m_grid.RowCount() >= 2 && m_grid.Cell(ResultRow::Date, last).empty()) {
         m_grid.AddResultRow(row);
@@ -29,6 +31,7 @@ void ResultTableModel::AddResultRow(const ResultRow& row) {
 void ResultTableModel::ClearResults() {
     beginResetModel();
     m_grid.Clear();
+    m_unsaved = false;
     m_sortKeys.clear();
     endResetModel();
     emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
@@ -36,6 +39,7 @@ void ResultTableModel::ClearResults() {
 
 void ResultTableModel::DeleteGridRow(int gridRow) {
     if (gridRow <= 0 || gridRow >= m_grid.RowCount()) return;
+    m_unsaved = true;
     if (m_grid.RowCount() == 2) {
         m_grid.DeleteRow(gridRow);
         emit dataChanged(index(0, 0), index(0, columnCount() - 1));
