@@ -49,9 +49,10 @@ AboutBox::AboutBox(const QString& homePage, QWidget* owner)
     logo->setScaledContents(true);
     logo->setAlignment(Qt::AlignCenter);
 
-    auto* product = new QLabel(
-        QString("<b>Kestrel Scout</b> %1<br>Where a site ranks in search engines.").arg(KS_VERSION),
-        this);
+    auto* product =
+        new QLabel(QString("<b>Kestrel Scout</b> %1<br>Where a site ranks in search engines.")
+                       .arg(KS_VERSION),
+                   this);
     product->setGeometry(8, 40, 273, 40);
 
     m_homePageLink = LinkLabel("<p align=\"center\"><a href=\"" + homePage.toHtmlEscaped() +
