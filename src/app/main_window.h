@@ -74,6 +74,9 @@ public slots:
     void Open2Click();
     void Save2Click();
     void ClearResults2Click();
+    // A results file handed over by a later start: the window comes forward and opens it
+    // as File > Open would (an empty name only brings the window forward).
+    void OpenHandedFile(const QString& file);
     // Puts back what the last Clear Results emptied, until the next run or open.
     void UndoClearResults();
     // The results a window closed without saving, kept in the recovery file.
@@ -119,6 +122,8 @@ private:
     void ShowModal(QDialog& dialog);
     // Reads a results file into the grid, which stays as it was on a failure.
     void LoadResults(const QString& file, bool unsaved);
+    // Open: unsaved results it replaces go to the recovery file first.
+    void OpenResultsFile(const QString& file);
     // Writes results never saved nor exported to the recovery file; at close.
     void KeepUnsavedResults();
     void UpdateUnsavedCommands();

@@ -51,9 +51,27 @@ void MainWindow::Open2Click() {
         const QString file =
             AskResultsFileToOpen(this, QString::fromStdString(m_folders.KSExportFolder));
         if (file.isEmpty()) return;
-        LoadResults(file, false);
-        m_folders.KSExportFolder = ExportFolderOf(file.toStdString());
+        OpenResultsFile(file);
     });
+}
+
+void MainWindow::OpenHandedFile(const QString& file) {
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+    if (file.isEmpty()) return;
+    if (m_running) {
+        ErrorBox::Show(this, "A search is running: open " + file + " once it has ended.");
+        return;
+    }
+    ReportingErrors(this, [&] { OpenResultsFile(file); });
+}
+
+void MainWindow::OpenResultsFile(const QString& file) {
+    // What the file replaces stays within reach: Reopen Unsaved Results brings it back.
+    KeepUnsavedResults();
+    LoadResults(file, false);
+    m_folders.KSExportFolder = ExportFolderOf(file.toStdString());
 }
 
 void MainWindow::LoadResults(const QString& file, bool unsaved) {
