@@ -7,6 +7,7 @@
 #include "app/error_box.h"
 #include "app/main_window.h"
 #include "app/result_table_model.h"
+#include "results/result_row.h"
 #include "results/results_file.h"
 
 namespace ks {
@@ -31,13 +32,25 @@ void MainWindow::UndoClearResults() {
 
 void MainWindow::ReopenUnsavedResults() {
     try {
-        LoadResults(QString::fromStdString(RecoveryFile().string()), true);
+        if (m_results->HoldsResult()) {
+            // Below the rows already shown, which must not make way for them.
+            ResultGrid recovered;
+            LoadResultsFile(recovered, RecoveryFile().string());
+            for (int row = 1; row < recovered.RowCount(); ++row) {
+                ResultRow cells;
+                for (int c = 0; c < ResultRow::ColumnCount; ++c)
+                    cells.cells[c] = recovered.Cell(c, row);
+                if (!cells.cells[ResultRow::Date].empty()) m_results->AddResultRow(cells);
+            }
+        } else {
+            LoadResults(QString::fromStdString(RecoveryFile().string()), true);
+        }
         // The grid holds them now, still unsaved: the next close keeps them again.
         std::filesystem::remove(RecoveryFile());
     } catch (const std::exception& error) {
         ErrorBox::Show(this, QString::fromUtf8(error.what()));
     }
-    UpdateUnsavedCommands();
+    UpdateResultCommands();
 }
 
 void MainWindow::KeepUnsavedResults() {

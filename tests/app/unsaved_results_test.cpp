@@ -64,8 +64,11 @@ private slots:
         }
         QVERIFY(std::filesystem::exists(recovery));
         {
+            // Results already in the grid stay; the kept ones come below them.
             auto window = fixture.OpenWindow();
+            AddHit(*window, 1);
             Command(*window, "&Reopen Unsaved Results")->trigger();
+            QCOMPARE(Ranks(*window), (std::vector<std::string>{"1", "4", "7"}));
             SetNextResultsFileName(
                 QString::fromStdString((fixture.ExeFolder() / "kept.ks").string()));
             Command(*window, "&Save Results...")->trigger();
