@@ -37,6 +37,7 @@ MainWindow::MainWindow(SessionFiles files, QWidget* parent)
     BuildMenus();
     m_folders = m_session->Folders();
     RestorePlacement();
+    UpdateUnsavedCommands();
     qApp->installEventFilter(this);
     CheckScripts();
 }
@@ -88,6 +89,7 @@ void MainWindow::FormShow() {
     m_termBox->SetHistory(ini.History("ZephrST"));
     m_urlBox->SetHistory(ini.History("ZephrURL"));
     m_grid->SetColumnWidths(ini.ColumnWidths(ResultGrid::kDefaultColumnWidth));
+    m_inputStateLoaded = true;
     UpdateEngineSelection();
     UpdateResultCommands();
 }
@@ -111,9 +113,13 @@ void MainWindow::UpdateEngineSelection() {
 
 void MainWindow::SavePersistentState() {
     FormIni ini(FormIniFile());
-    ini.SetHistory("ZephrST", m_termBox->History());
-    ini.SetHistory("ZephrURL", m_urlBox->History());
-    ini.SetColumnWidths(m_grid->ColumnWidths());
+    // After a start that failed before they were read, the boxes and the grid hold nothing
+    // of the user's: writing them would wipe what the last good run kept.
+    if (m_inputStateLoaded) {
+        ini.SetHistory("ZephrST", m_termBox->History());
+        ini.SetHistory("ZephrURL", m_urlBox->History());
+        ini.SetColumnWidths(m_grid->ColumnWidths());
+    }
     const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : geometry();
     ini.SetWindowPlacement({normal, isMaximized()});
     ini.Save();
@@ -130,6 +136,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     m_termBox->SetDropsAccepted(false);
     m_urlBox->SetDropsAccepted(false);
+    KeepUnsavedResults();
     try {
         SavePersistentState();
     } catch (const std::exception& error) {
@@ -154,6 +161,20 @@ bool MainWindow::event(QEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // While a drop-down list or a menu is open, its keys are its own. Under a window manager
+    // the pop-up never holds the keyboard focus: the key comes to this window, whose
+    // shortcuts are tried first, so Esc meant for the list would run Exit and end the
+    // program. Claiming the key here sends it on to the pop-up instead.
+    if (event->type() == QEvent::ShortcutOverride && QApplication::activePopupWidget()) {
+        event->accept();
+        return true;
+    }
+    // Ctrl+Z right after Clear Results means the results, not the text of the focused box.
+    if (event->type() == QEvent::ShortcutOverride && m_undoClear->isEnabled() &&
+        static_cast<QKeyEvent*>(event)->keyCombination() == m_undoClear->shortcut()[0]) {
+        event->ignore();
+        return true;
+    }
     // Keys typed anywhere in this window pass here before they reach their control.
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == this)

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -61,6 +62,8 @@ public:
     void UpdateEngineSelection();
     // Enables the commands that need results exactly when the grid holds one.
     void UpdateResultCommands();
+    // Where results never saved nor exported are kept when the window closes.
+    std::filesystem::path RecoveryFile() const;
     void FillEngineList();
     void SetBusy(bool busy);
 
@@ -71,6 +74,13 @@ public slots:
     void Open2Click();
     void Save2Click();
     void ClearResults2Click();
+    // A results file handed over by a later start: the window comes forward and opens it
+    // as File > Open would (an empty name only brings the window forward).
+    void OpenHandedFile(const QString& file);
+    // Puts back what the last Clear Results emptied, until the next run or open.
+    void UndoClearResults();
+    // The results a window closed without saving, kept in the recovery file.
+    void ReopenUnsavedResults();
     void Export2Click();
     void Print2Click();
     void Preview2Click();
@@ -110,6 +120,13 @@ private:
     void OpenWebPage(const char* settingName);
     // Runs `dialog` modally with the banner detached.
     void ShowModal(QDialog& dialog);
+    // Reads a results file into the grid, which stays as it was on a failure.
+    void LoadResults(const QString& file, bool unsaved);
+    // Open: unsaved results it replaces go to the recovery file first.
+    void OpenResultsFile(const QString& file);
+    // Writes results never saved nor exported to the recovery file; at close.
+    void KeepUnsavedResults();
+    void UpdateUnsavedCommands();
     // The grid as shown: its cells with the view's column widths.
     ResultGrid GridWithViewWidths() const;
     // The system's printer, or a PDF file in the export folder when it has none.
@@ -132,10 +149,18 @@ private:
     bool m_busyCursor = false;
     bool m_restoreMaximized = false;
     bool m_terminateRequested = false;
+    // The histories and column widths were read from FORM.INI at the first show.
+    bool m_inputStateLoaded = false;
     std::thread m_worker;
     RunReportQueue* m_reports = nullptr;
     PrintSettings m_printSettings;
     std::unique_ptr<QPrinter> m_printer;
+    // What the last Clear Results emptied, and whether it was unsaved.
+    struct ClearedResults {
+        ResultGrid grid;
+        bool unsaved = false;
+    };
+    std::optional<ClearedResults> m_cleared;
 
     EnginePane* m_enginePane = nullptr;
     HistoryCombo* m_termBox = nullptr;
@@ -154,6 +179,8 @@ private:
     QAction* m_open = nullptr;
     QAction* m_save = nullptr;
     QAction* m_clearResults = nullptr;
+    QAction* m_undoClear = nullptr;
+    QAction* m_reopenUnsaved = nullptr;
     QAction* m_export = nullptr;
     QAction* m_print = nullptr;
     QAction* m_preview = nullptr;

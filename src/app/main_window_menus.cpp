@@ -30,10 +30,14 @@ void MainWindow::BuildMenus() {
     QMenu* file = menuBar()->addMenu("&File");
     m_open = AddFileCommand(file, "&Open Results...", QKeySequence(Qt::CTRL | Qt::Key_O),
                             &MainWindow::Open2Click);
+    m_reopenUnsaved =
+        AddFileCommand(file, "&Reopen Unsaved Results", {}, &MainWindow::ReopenUnsavedResults);
     m_save = AddFileCommand(file, "&Save Results...", QKeySequence(Qt::CTRL | Qt::Key_S),
                             &MainWindow::Save2Click);
     m_clearResults = AddFileCommand(file, "&Clear Results...", QKeySequence(Qt::CTRL | Qt::Key_C),
                                     &MainWindow::ClearResults2Click);
+    m_undoClear = AddFileCommand(file, "&Undo Clear Results", QKeySequence(Qt::CTRL | Qt::Key_Z),
+                                 &MainWindow::UndoClearResults);
     file->addSeparator();
     m_export = AddFileCommand(file, "E&xport...", QKeySequence(Qt::CTRL | Qt::Key_X),
                               &MainWindow::Export2Click);
@@ -61,6 +65,7 @@ void MainWindow::UpdateResultCommands() {
     const bool holds = m_results->HoldsResult();
     for (QAction* action : {m_clearResults, m_save, m_print, m_pageSetup, m_preview, m_export})
         action->setEnabled(holds);
+    UpdateUnsavedCommands();
 }
 
 void MainWindow::SetBusy(bool busy) {
@@ -72,14 +77,9 @@ void MainWindow::SetBusy(bool busy) {
           static_cast<QWidget*>(m_bottom->CloseButton())})
         control->setEnabled(!busy);
     m_updateScriptsButton->setEnabled(!busy);
-    for (QAction* action :
-         {m_open, m_save, m_clearResults, m_export, m_print, m_preview, m_pageSetup})
+    for (QAction* action : {m_open, m_reopenUnsaved, m_save, m_clearResults, m_undoClear, m_export,
+                            m_print, m_preview, m_pageSetup})
         action->setEnabled(!busy);
-}
-
-void MainWindow::ClearResults2Click() {
-    m_results->ClearResults();
-    UpdateResultCommands();
 }
 
 void MainWindow::Help1Click() { OpenHelpTopic(kMainHelpTopic); }

@@ -1,5 +1,6 @@
 // The main window's results file, export and printing commands.
 #include <QApplication>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -28,6 +29,14 @@ void ReportingErrors(QWidget* owner, Command&& command) {
     }
 }
 
+// "KesScout.pdf" in `folder`, or "KesScout 2.pdf", "KesScout 3.pdf", ... when taken.
+QString FreePrintFileName(const std::string& folder) {
+    const QString base = QString::fromStdString(folder) + "/KesScout";
+    QString name = base + ".pdf";
+    for (int n = 2; QFileInfo::exists(name); ++n) name = base + QString(" %1.pdf").arg(n);
+    return name;
+}
+
 }  // namespace
 
 ResultGrid MainWindow::GridWithViewWidths() const {
@@ -42,24 +51,47 @@ void MainWindow::Open2Click() {
         const QString file =
             AskResultsFileToOpen(this, QString::fromStdString(m_folders.KSExportFolder));
         if (file.isEmpty()) return;
-        ResultGrid grid = m_results->Grid();
-        const QString caption = m_progress->Caption();
-        try {
-            // Keeps the window painting through a long file without an event round per line.
-            LoadResultsFile(grid, file.toStdString(), [this](int64_t lines) {
-                m_progress->SetCaption(QString("Reading results... %1 lines").arg(lines));
-                QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            });
-        } catch (...) {
-            m_progress->SetCaption(caption);
-            throw;
-        }
-        m_progress->SetCaption(caption);
-        m_results->SetGrid(grid);
-        m_grid->SetColumnWidths(QList<int>(grid.ColumnWidths().begin(), grid.ColumnWidths().end()));
-        m_folders.KSExportFolder = ExportFolderOf(file.toStdString());
-        UpdateResultCommands();
+        OpenResultsFile(file);
     });
+}
+
+void MainWindow::OpenHandedFile(const QString& file) {
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+    if (file.isEmpty()) return;
+    if (m_running) {
+        ErrorBox::Show(this, "A search is running: open " + file + " once it has ended.");
+        return;
+    }
+    ReportingErrors(this, [&] { OpenResultsFile(file); });
+}
+
+void MainWindow::OpenResultsFile(const QString& file) {
+    // What the file replaces stays within reach: Reopen Unsaved Results brings it back.
+    KeepUnsavedResults();
+    LoadResults(file, false);
+    m_folders.KSExportFolder = ExportFolderOf(file.toStdString());
+}
+
+void MainWindow::LoadResults(const QString& file, bool unsaved) {
+    ResultGrid grid = m_results->Grid();
+    const QString caption = m_progress->Caption();
+    try {
+        // Keeps the window painting through a long file without an event round per line.
+        LoadResultsFile(grid, file.toStdString(), [this](int64_t lines) {
+            m_progress->SetCaption(QString("Reading results... %1 lines").arg(lines));
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+    } catch (...) {
+        m_progress->SetCaption(caption);
+        throw;
+    }
+    m_progress->SetCaption(caption);
+    m_results->SetGrid(grid, unsaved);
+    m_grid->SetColumnWidths(QList<int>(grid.ColumnWidths().begin(), grid.ColumnWidths().end()));
+    m_cleared.reset();
+    UpdateResultCommands();
 }
 
 void MainWindow::Save2Click() {
@@ -68,6 +100,7 @@ void MainWindow::Save2Click() {
             AskResultsFileToSave(this, QString::fromStdString(m_folders.KSExportFolder));
         if (file.isEmpty()) return;
         SaveResultsFile(GridWithViewWidths(), file.toStdString());
+        m_results->MarkSaved();
         m_folders.KSExportFolder = ExportFolderOf(file.toStdString());
     });
 }
@@ -75,8 +108,10 @@ void MainWindow::Save2Click() {
 void MainWindow::Export2Click() {
     ReportingErrors(this, [&] {
         if (auto folder = RunExport(this, m_results->Grid(), m_folders.DataFolder, m_folders.Cfg,
-                                    m_folders.KSExportFolder))
+                                    m_folders.KSExportFolder)) {
             m_folders.KSExportFolder = *folder;
+            m_results->MarkSaved();
+        }
     });
 }
 
@@ -84,12 +119,12 @@ QPrinter& MainWindow::Printer() {
     if (!m_printer) {
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         // Without a printer on the system the pages still go somewhere a person finds them.
-        if (QPrinterInfo::availablePrinters().isEmpty()) {
+        if (QPrinterInfo::availablePrinters().isEmpty())
             m_printer->setOutputFormat(QPrinter::PdfFormat);
-            m_printer->setOutputFileName(
-                QString::fromStdString(m_folders.KSExportFolder + "/KesScout.pdf"));
-        }
     }
+    // Into the export folder as it is now, beside the earlier prints rather than over them.
+    if (m_printer->outputFormat() == QPrinter::PdfFormat)
+        m_printer->setOutputFileName(FreePrintFileName(m_folders.KSExportFolder));
     return *m_printer;
 }
 

@@ -65,6 +65,7 @@ void MainWindow::JvXPButton1Click() {
     QApplication::setOverrideCursor(Qt::BusyCursor);
     m_busyCursor = true;
     m_running = true;
+    m_cleared.reset();  // a run's rows would mix with the cleared ones
     SetBusy(true);
     m_stopButton->setEnabled(true);
     m_worker = std::thread([this, inputs = std::move(inputs)] {

@@ -1,5 +1,7 @@
 #include "app/print_preview_form.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -9,6 +11,9 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include "app/error_box.h"
+#include "platform/errors.h"
 
 namespace ks {
 namespace {
@@ -23,10 +28,25 @@ QPageLayout::Orientation OrientationOf(const PrintSettings& settings) {
 
 void PrintResults(const ResultGrid& grid, const PrintSettings& settings, QPrinter& printer,
                   std::optional<QPageLayout::Orientation> orientation) {
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
+    const QString file = printer.outputFileName();
+    if (toFile) {
+        // The printing layer says nothing when it cannot open its file: try it first, so
+        // the message names the file and the reason.
+        QFile probe(file);
+        if (!probe.open(QIODevice::WriteOnly))
+            throw Error("Cannot Create " + file.toStdString() + ": " +
+                        probe.errorString().toStdString());
+    }
     printer.setDocName(QString::fromStdString(settings.jobName));
     printer.setPageOrientation(orientation.value_or(OrientationOf(settings)));
     PrintGrid(grid, settings, printer);
     printer.setPageOrientation(OrientationOf(settings));
+    if (printer.printerState() == QPrinter::Error || (toFile && QFileInfo(file).size() == 0)) {
+        if (toFile) QFile::remove(file);
+        throw Error("Printing failed: nothing was written to " +
+                    (toFile ? file : printer.printerName()).toStdString());
+    }
 }
 
 PrintPreviewForm::PrintPreviewForm(const ResultGrid& grid, const PrintSettings& settings,
@@ -87,7 +107,11 @@ void PrintPreviewForm::PrintClick() {
         if (dialog.exec() == QDialog::Accepted) chosen = m_printer.pageLayout().orientation();
     }
     if (!chosen) return;
-    PrintResults(m_grid, m_settings, m_printer, chosen);
+    try {
+        PrintResults(m_grid, m_settings, m_printer, chosen);
+    } catch (const std::exception& error) {
+        ErrorBox::Show(this, QString::fromUtf8(error.what()));
+    }
 }
 
 void PrintPreviewForm::SetNextPrinterSetupAnswer(

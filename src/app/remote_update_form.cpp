@@ -16,6 +16,7 @@
 #include "app/error_box.h"
 #include "app/help_pages.h"
 #include "platform/errors.h"
+#include "platform/settings_store.h"
 
 namespace ks {
 
@@ -116,6 +117,16 @@ void TRemoteUpdateForm::Timer1Timer() {
 
 void TRemoteUpdateForm::RunButtonClick() {
     if (m_running) return;
+    if (m_settings.Read(kNetworkKey, "FTPHost").empty()) {
+        // The shipped settings name no server: say which setting does, rather than let the
+        // connection fail for want of a host.
+        ErrorBox::Show(this, QString::fromStdString("No update server is set. Fill in " +
+                                                    m_settings.Describe(kNetworkKey, "FTPHost") +
+                                                    " with the server's name."));
+        SetIdle(true);
+        if (m_autoRun || m_closeWhenDone) reject();
+        return;
+    }
     if (!m_busyCursor) QApplication::setOverrideCursor(Qt::WaitCursor);
     m_busyCursor = true;
     m_progress->setValue(0);

@@ -6,15 +6,17 @@ namespace ks {
 
 ResultTableModel::ResultTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void ResultTableModel::SetGrid(ResultGrid grid) {
+void ResultTableModel::SetGrid(ResultGrid grid, bool unsaved) {
     beginResetModel();
     m_grid = std::move(grid);
+    m_unsaved = unsaved;
     m_sortKeys.clear();
     endResetModel();
     emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
 void ResultTableModel::AddResultRow(const ResultRow& row) {
+    m_unsaved = true;
     const int last = m_grid.RowCount() - 1;
     if (m_grid.RowCount() >= 2 && m_grid.Cell(ResultRow::Date, last).empty()) {
         m_grid.AddResultRow(row);
@@ -29,6 +31,7 @@ void ResultTableModel::AddResultRow(const ResultRow& row) {
 void ResultTableModel::ClearResults() {
     beginResetModel();
     m_grid.Clear();
+    m_unsaved = false;
     m_sortKeys.clear();
     endResetModel();
     emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
@@ -36,6 +39,7 @@ void ResultTableModel::ClearResults() {
 
 void ResultTableModel::DeleteGridRow(int gridRow) {
     if (gridRow <= 0 || gridRow >= m_grid.RowCount()) return;
+    m_unsaved = true;
     if (m_grid.RowCount() == 2) {
         m_grid.DeleteRow(gridRow);
         emit dataChanged(index(0, 0), index(0, columnCount() - 1));
@@ -63,8 +67,18 @@ bool ResultTableModel::ClickHeader(int column, bool shift) {
         m_sortKeys = {{column, true}};
     }
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    m_grid.Sort(m_sortKeys);
-    // Rows move as a whole and selections follow row numbers, as in the grid of old.
+    const std::vector<int> origin = m_grid.Sort(m_sortKeys);
+    // The selection and the current row stay on their records wherever the rows went.
+    std::vector<int> destination(origin.size());
+    for (size_t row = 0; row < origin.size(); ++row) destination[origin[row]] = int(row);
+    QModelIndexList before = persistentIndexList(), after;
+    for (const QModelIndex& old : before) {
+        const int gridRow = old.row() + 1;
+        after.append(gridRow < int(destination.size())
+                         ? index(destination[gridRow] - 1, old.column())
+                         : old);
+    }
+    changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
     return true;

@@ -16,8 +16,12 @@ public:
 
     const ResultGrid& Grid() const { return m_grid; }
     // Replaces the whole grid (a results file read back); the sort keys are dropped.
-    void SetGrid(ResultGrid grid);
+    // `unsaved`: whether the grid holds results not kept in any file.
+    void SetGrid(ResultGrid grid, bool unsaved = false);
     bool HoldsResult() const { return m_grid.HoldsResult(); }
+    // Rows were added or deleted since the grid was last saved, exported or opened.
+    bool Unsaved() const { return m_unsaved && HoldsResult(); }
+    void MarkSaved() { m_unsaved = false; }
 
     // Writes the row at the end of the grid, whatever the sort order.
     void AddResultRow(const ResultRow& row);
@@ -42,6 +46,7 @@ public:
 private:
     ResultGrid m_grid;
     std::vector<ResultGrid::SortKey> m_sortKeys;
+    bool m_unsaved = false;
 };
 
 }  // namespace ks

@@ -52,6 +52,19 @@ ResultView::ResultView(ResultTableModel& model, QWidget* parent)
             &QAction::triggered, this, &ResultView::CopywoTags2Click);
 
     connect(header, &SortHeader::RightPressed, this, [this] { AdvStringGrid1RightClickCell(0); });
+    // Delete acts on the row shown selected: a row the user selects, by click or key,
+    // becomes the one it acts on, and a sort takes it along with its record.
+    auto followSelection = [this] {
+        const QModelIndex current = currentIndex();
+        if (current.isValid() && selectionModel()->isRowSelected(current.row()))
+            m_lastRightClickedRow = current.row() + 1;
+    };
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, followSelection);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, followSelection);
+    connect(&model, &QAbstractItemModel::layoutChanged, this, [this] {
+        if (m_lastRightClickedRow > 0 && currentIndex().isValid())
+            m_lastRightClickedRow = currentIndex().row() + 1;
+    });
     connect(header, &SortHeader::RightReleased, this, &ResultView::AdvStringGrid1MouseUp);
 }
 
@@ -78,6 +91,13 @@ void ResultView::mousePressEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     const QModelIndex index = indexAt(pos);
     if (event->button() == Qt::RightButton) {
+        // The menu's commands act on what is shown selected: a row outside the selection
+        // becomes the selection; inside it, the selection stays for the copies.
+        if (index.isValid())
+            selectionModel()->setCurrentIndex(
+                index, selectionModel()->isRowSelected(index.row())
+                           ? QItemSelectionModel::NoUpdate
+                           : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         AdvStringGrid1RightClickCell(index.isValid() ? index.row() + 1 : -1);
         return;
     }
@@ -102,7 +122,14 @@ void ResultView::AdvStringGrid1MouseUp(const QPoint& globalPos) {
     if (m_model.HoldsResult()) m_contextMenu->popup(globalPos);
 }
 
-void ResultView::Delete2Click() { m_model.DeleteGridRow(m_lastRightClickedRow); }
+void ResultView::Delete2Click() {
+    m_model.DeleteGridRow(m_lastRightClickedRow);
+    // The row that moved into that index is the next Delete's: it shows selected.
+    const QModelIndex next = m_model.index(m_lastRightClickedRow - 1, 0);
+    if (m_lastRightClickedRow > 0 && next.isValid() && m_model.HoldsResult())
+        selectionModel()->setCurrentIndex(
+            next, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
 
 void ResultView::CopywithTags2Click() { CopySelection(true); }
 

@@ -15,6 +15,10 @@ public:
     // True when this process holds the lock; false when another live instance does.
     bool Acquired() const { return m_acquired; }
 
+    // `name` inside the per-user runtime folder (the temporary folder when there is none),
+    // which is made when missing: where the lock and anything beside it live.
+    static QString RuntimePath(const QString& name);
+
 private:
     QLockFile m_lock;
     bool m_acquired = false;

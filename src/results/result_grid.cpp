@@ -198,8 +198,8 @@ int CompareCells(const std::string& a, const std::string& b) {
     return CompareValues(a, ParseSortValue(a), b, ParseSortValue(b));
 }
 
-void ResultGrid::Sort(const std::vector<SortKey>& keys) {
-    if (RowCount() <= 2 || keys.empty()) return;
+std::vector<int> ResultGrid::Sort(const std::vector<SortKey>& keys) {
+    if (RowCount() <= 2 || keys.empty()) return {};
     std::vector<SortKey> valid;
     for (const SortKey& key : keys) {
         if (key.column >= 0 && key.column < m_columnCount) valid.push_back(key);
@@ -227,6 +227,9 @@ void ResultGrid::Sort(const std::vector<SortKey>& keys) {
     sorted.push_back(std::move(m_cells[0]));
     for (size_t row : order) sorted.push_back(std::move(m_cells[row]));
     m_cells = std::move(sorted);
+    std::vector<int> origin{0};
+    origin.insert(origin.end(), order.begin(), order.end());
+    return origin;
 }
 
 }  // namespace ks

@@ -52,11 +52,13 @@ public:
 
     // Reorders the result rows by the keys (column, ascending) in order; the header row
     // stays. Numbers compare as numbers, "d/m/y"-like texts as dates, the rest byte-wise.
+    // Returns where each row came from: element r is the row index, before the sort, of
+    // what is now row r (element 0 is the header's 0). Empty when nothing moved.
     struct SortKey {
         int column = 0;
         bool ascending = true;
     };
-    void Sort(const std::vector<SortKey>& keys);
+    std::vector<int> Sort(const std::vector<SortKey>& keys);
 
 private:
     int m_columnCount = 0;

@@ -33,10 +33,39 @@ ResultGrid Results() {
     return grid;
 }
 
+// Each caption shows whole; the dialog keeps its design size unless the font needs more,
+// and then it is only as wide as the widest caption with a small margin each side.
+void ExpectWholeCaptionsAtTheLeastWidth(const TKSExportTypeForm& form) {
+    EXPECT_EQ(form.height(), 123);
+    int widest = 0;
+    for (ExportMode mode : {ExportMode::LinkTargets, ExportMode::LinkTexts, ExportMode::Anchors}) {
+        const QRadioButton* option = form.Option(mode);
+        widest = std::max(widest, option->sizeHint().width());
+        EXPECT_GE(option->width(), option->sizeHint().width()) << option->text().toStdString();
+        EXPECT_GE(option->x(), 8);
+        EXPECT_LE(option->geometry().right(), form.width() - 8);
+    }
+    EXPECT_EQ(form.width(), std::max(253, widest + 16));
+}
+
+TEST(ExportTypeForm, CaptionsFitAtTheDesignSizeOrWidenJustEnough) {
+    const QFont original = QApplication::font();
+    for (int points : {6, 8, 14}) {
+        QFont font = original;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        TKSExportTypeForm form(nullptr);
+        ExpectWholeCaptionsAtTheLeastWidth(form);
+        if (points == 6) EXPECT_EQ(form.width(), 253);
+        if (points == 14) EXPECT_GT(form.width(), 253);
+    }
+    QApplication::setFont(original);
+}
+
 TEST(ExportTypeForm, ThreeOptionsAndEscStillGivesTheSelectedOne) {
     TKSExportTypeForm form(nullptr);
     EXPECT_EQ(form.windowTitle(), "Kestrel Scout Export");
-    EXPECT_EQ(form.size(), QSize(253, 123));
+    ExpectWholeCaptionsAtTheLeastWidth(form);
     EXPECT_EQ(form.Option(ExportMode::LinkTargets)->text(), "Export Labels Only");
     EXPECT_EQ(form.Option(ExportMode::LinkTexts)->text(), "Export Links Only");
     EXPECT_EQ(form.Option(ExportMode::Anchors)->text(), "Export Links and Labels in HTML Format");

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include "app/error_box.h"
 #include "app/form_ini.h"
 #include "app/history_combo.h"
 #include "app/result_view.h"
@@ -47,6 +48,24 @@ private slots:
         QCOMPARE(Child<HistoryCombo>(*window, "LUCombo2")->History(), QStringList());
         QCOMPARE(window->Grid().ColumnWidths().mid(0, 5), QList<int>({50, 60, 70, 80, 90}));
         QCOMPARE(window->size(), QSize(720, 560));
+    }
+
+    void aStartWhoseCatalogueFailsKeepsTheSavedHistoriesAndWidths() {
+        WindowFixture fixture;
+        const std::string saved =
+            "[ZephrST]\nItem1=owl\n[ZephrURL]\nItem1=fox.test\n[ZephrURLGrid]\nCol0=50\n";
+        WriteFile(fixture.ExeFolder() / "FORM.INI", saved);
+        WriteFile(fixture.ExeFolder() / "SE3.DAT", "not a catalogue");
+        {
+            auto window = fixture.OpenWindow();
+            QVERIFY(!ErrorBox::Recorded().isEmpty());
+            window->close();
+        }
+        const std::string ini = ReadFile(fixture.ExeFolder() / "FORM.INI");
+        QVERIFY2(ini.find("[ZephrST]\nItem1=owl\n") != std::string::npos, ini.c_str());
+        QVERIFY(ini.find("[ZephrURL]\nItem1=fox.test\n") != std::string::npos);
+        QVERIFY(ini.find("Col0=50\n") != std::string::npos);
+        QVERIFY(ini.find("[KSForm]") != std::string::npos);  // the placement is still kept
     }
 
     void aWindowClosedMaximizedReopensMaximizedWithItsRestoredSize() {

@@ -100,6 +100,23 @@ private slots:
         QVERIFY(!SettingsStore(setup.dir / "settings.ini").Read(kNetworkKey, "FTPLastSE3").empty());
     }
 
+    void withNoServerSetItNamesTheSettingToFill() {
+        UpdateSetup setup;
+        setup.settings->Write(kNetworkKey, "FTPHost", "");
+        ErrorBox::SetRecording(true);
+        TRemoteUpdateForm form(nullptr, *setup.settings, setup.data);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTest::mouseClick(form.RunButton(), Qt::LeftButton);
+        QVERIFY(!form.Running());
+        const QString expected = "No update server is set. Fill in FTPHost in [Network] of " +
+                                 QString::fromStdString((setup.dir / "settings.ini").string()) +
+                                 " with the server's name.";
+        QCOMPARE(ErrorBox::Recorded(), QStringList{expected});
+        QVERIFY(form.RunButton()->isEnabled() && form.CloseButton()->isEnabled());
+        ErrorBox::SetRecording(false);
+    }
+
     void escDuringARunClosesOnceItHasEnded() {
         UpdateSetup setup;
         TRemoteUpdateForm form(nullptr, *setup.settings, setup.data);

@@ -126,6 +126,44 @@ private slots:
         QCOMPARE(f.model.rowCount(), 1);
     }
 
+    void commandsActOnTheRowShownSelectedAlsoAfterASort() {
+        Fixture f;
+        f.Add(3, "a");
+        f.Add(1, "b");
+        f.Add(2, "c");
+        auto selectedTerms = [&] {
+            std::vector<std::string> terms;
+            for (const QModelIndex& row : f.view.selectionModel()->selectedRows())
+                terms.push_back(f.Column(ResultRow::SearchTerm)[row.row()]);
+            return terms;
+        };
+        // A left click selects "a"; a right click on "c" moves the selection there, and
+        // Delete takes "c", the row shown selected.
+        QTest::mouseClick(f.view.viewport(), Qt::LeftButton, {},
+                          f.view.visualRect(f.model.index(0, 1)).center());
+        f.RightClickRow(2);
+        QCOMPARE(selectedTerms(), std::vector<std::string>{"c"});
+        f.view.Delete2Click();
+        QCOMPARE(f.Column(ResultRow::SearchTerm), (std::vector<std::string>{"a", "b"}));
+
+        // After a sort the selection stays on its record, and Delete follows it.
+        f.Add(2, "c");
+        QTest::mouseClick(f.view.viewport(), Qt::LeftButton, {},
+                          f.view.visualRect(f.model.index(0, 1)).center());
+        QCOMPARE(selectedTerms(), std::vector<std::string>{"a"});
+        f.ClickHeader(ResultRow::Rank);
+        QCOMPARE(f.Column(ResultRow::SearchTerm), (std::vector<std::string>{"b", "c", "a"}));
+        QCOMPARE(selectedTerms(), std::vector<std::string>{"a"});
+        f.view.Delete2Click();
+        QCOMPARE(f.Column(ResultRow::SearchTerm), (std::vector<std::string>{"b", "c"}));
+
+        // A right click inside a selection of several keeps it for the copies.
+        f.view.selectAll();
+        f.RightClickRow(1);
+        QCOMPARE(selectedTerms().size(), size_t(2));
+        QCOMPARE(f.view.LastRightClickedRow(), 2);
+    }
+
     void contextMenuOpensOnlyOverResults() {
         Fixture f;
         const QPoint point = f.view.visualRect(f.model.index(0, 0)).center();

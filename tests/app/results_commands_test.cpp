@@ -8,6 +8,7 @@
 
 #include "app/error_box.h"
 #include "app/file_dialogs.h"
+#include "app/progress_caption_bar.h"
 #include "app/result_table_model.h"
 #include "app/result_view.h"
 #include "results/result_row.h"
@@ -101,6 +102,43 @@ private slots:
         QVERIFY2(printed.contains("Kestrel Scout"), qPrintable(printed.left(200)));
         QVERIFY(printed.contains("term120"));
         QVERIFY(printed.count("Search Engine") >= 2);  // the header row on every page
+    }
+
+    // Each print goes to the export folder as it is then, under a name of its own; a folder
+    // that cannot take the file gives the error box and no "Printed to".
+    void printsFollowTheExportFolderKeepEarlierOnesAndReportFailures() {
+        WindowFixture fixture;
+        fixture.WriteEngines({{LocalEngine(fixture.Server(), "Alpha"), "DE", ""}});
+        auto window = fixture.OpenWindow();
+        AddHit(*window, 1, "fox");
+        window->UpdateResultCommands();
+        auto* progress = Child<ProgressCaptionBar>(*window, "JvSpecialProgress1");
+        const std::string first = window->Folders().KSExportFolder;
+        Command(*window, "&Print")->trigger();
+        Command(*window, "&Print")->trigger();
+        QVERIFY(std::filesystem::file_size(first + "/KesScout.pdf") > 0);
+        QVERIFY(std::filesystem::file_size(first + "/KesScout 2.pdf") > 0);
+        QCOMPARE(progress->Caption(),
+                 QString::fromStdString("Printed to " + first + "/KesScout 2.pdf"));
+
+        // Saving a results file elsewhere moves the export folder; the next print follows.
+        const std::filesystem::path other = fixture.ExeFolder() / "elsewhere";
+        std::filesystem::create_directory(other);
+        SetNextResultsFileName(QString::fromStdString((other / "saved.ks").string()));
+        Command(*window, "&Save Results...")->trigger();
+        Command(*window, "&Print")->trigger();
+        QVERIFY(std::filesystem::exists(other / "KesScout.pdf"));
+
+        // A folder that is gone: the error box, and the caption still names the last print.
+        std::filesystem::remove_all(other);
+        ErrorBox::SetRecording(true);
+        Command(*window, "&Print")->trigger();
+        QCOMPARE(ErrorBox::Recorded().size(), 1);
+        QVERIFY2(ErrorBox::Recorded()[0].startsWith(
+                     QString::fromStdString("Cannot Create " + (other / "KesScout.pdf").string())),
+                 qPrintable(ErrorBox::Recorded()[0]));
+        QCOMPARE(progress->Caption(),
+                 QString::fromStdString("Printed to " + (other / "KesScout.pdf").string()));
     }
 };
 

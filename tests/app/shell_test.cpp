@@ -41,11 +41,12 @@ private slots:
         WindowFixture fixture;
         fixture.WriteEngines({{LocalEngine(fixture.Server(), "Alpha"), "DE", ""}});
         auto window = fixture.OpenWindow();
-        QCOMPARE(
-            MenuEntries(*window, 0),
-            QStringList({"&Open Results...|Ctrl+O", "&Save Results...|Ctrl+S",
-                         "&Clear Results...|Ctrl+C", "-", "E&xport...|Ctrl+X", "-", "&Print|Ctrl+P",
-                         "Pre&view...|Ctrl+V", "Pa&ge Setup...|Ctrl+G", "-", "E&xit|Esc"}));
+        QCOMPARE(MenuEntries(*window, 0),
+                 QStringList({"&Open Results...|Ctrl+O", "&Reopen Unsaved Results|",
+                              "&Save Results...|Ctrl+S", "&Clear Results...|Ctrl+C",
+                              "&Undo Clear Results|Ctrl+Z", "-", "E&xport...|Ctrl+X", "-",
+                              "&Print|Ctrl+P", "Pre&view...|Ctrl+V", "Pa&ge Setup...|Ctrl+G", "-",
+                              "E&xit|Esc"}));
         QCOMPARE(MenuEntries(*window, 1),
                  QStringList({"&Help...|F1", "&Tutorials...|", "&Support...|", "-", "&About...|"}));
     }
@@ -80,7 +81,7 @@ private slots:
             QVERIFY2(!Child<QWidget>(*window, name)->isEnabled(), name);
         for (const char* name : {"helpButton", "demoButton", "resultGrid"})
             QVERIFY2(Child<QWidget>(*window, name)->isEnabled(), name);
-        QVERIFY(!window->menuBar()->actions()[0]->menu()->actions()[2]->isEnabled());     // Clear
+        QVERIFY(!window->menuBar()->actions()[0]->menu()->actions()[3]->isEnabled());     // Clear
         QVERIFY(window->menuBar()->actions()[0]->menu()->actions().last()->isEnabled());  // Exit
         window->SetBusy(false);
         for (const char* name : {"countryFilter", "engineList", "LUCombo1", "JvXPButton1"})
@@ -91,7 +92,7 @@ private slots:
         WindowFixture fixture;
         fixture.WriteEngines({{LocalEngine(fixture.Server(), "Alpha"), "DE", ""}});
         auto window = fixture.OpenWindow();
-        QAction* clear = window->menuBar()->actions()[0]->menu()->actions()[2];
+        QAction* clear = window->menuBar()->actions()[0]->menu()->actions()[3];
         QVERIFY(!clear->isEnabled());
         window->Results().AddResultRow(
             MakeResultRow(ResultHit{1, 1, "a", "b", "c", "d", "e"}, "1/2/24"));
