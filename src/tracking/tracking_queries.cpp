@@ -60,14 +60,17 @@ std::vector<RunRecord> TrackingDb::Runs(int limit) const {
 }
 
 std::vector<CheckRecord> TrackingDb::History(const HistoryFilter& filter) const {
-    // Every filter is bound; a term or site is never spliced into the statement.
-    SqliteStatement query(m_db, std::string("SELECT ") + kCheckColumns +
-                                    " FROM checks WHERE (?1 = '' OR term = ?1) AND (?2 = '' OR "
-                                    "site = ?2) AND (?3 = '' OR engine = ?3) AND time >= ?4 "
-                                    "ORDER BY time, run, engine, term, site");
-    query.Bind(1, filter.term);
-    query.Bind(2, filter.site);
-    query.Bind(3, filter.engine);
+    // Only the filters given become conditions, so the index on term, site and engine
+    // serves them; their values are bound, never spliced into the statement.
+    std::string where = " WHERE time >= ?4";
+    if (!filter.term.empty()) where += " AND term = ?1";
+    if (!filter.site.empty()) where += " AND site = ?2";
+    if (!filter.engine.empty()) where += " AND engine = ?3";
+    SqliteStatement query(m_db, std::string("SELECT ") + kCheckColumns + " FROM checks" + where +
+                                    " ORDER BY time, run, engine, term, site");
+    if (!filter.term.empty()) query.Bind(1, filter.term);
+    if (!filter.site.empty()) query.Bind(2, filter.site);
+    if (!filter.engine.empty()) query.Bind(3, filter.engine);
     query.Bind(4, static_cast<int64_t>(filter.since));
     std::vector<CheckRecord> checks;
     while (query.Step()) checks.push_back(ReadCheck(query));
