@@ -4,6 +4,7 @@
 
 #include "cli/commands.h"
 #include "cli/interrupt.h"
+#include "platform/text_escapes.h"
 #include "update/script_update.h"
 
 namespace ks {
@@ -17,7 +18,8 @@ public:
 
     void AddLogLine(const std::string& line) override {
         EndProgressLine();
-        std::cout << line << std::endl;
+        // A line may quote the server's own reply.
+        std::cout << TerminalSafe(line) << std::endl;
     }
     void SetProgress(int percent) override {
         if (m_terminal) {
