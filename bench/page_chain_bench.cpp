@@ -181,7 +181,9 @@ void BM_LargePagePerSlices(benchmark::State& state) {
     std::vector<std::string> pieces;
     for (size_t i = 0; i < kSlices; ++i) pieces.push_back(page.substr(i * kMB, kMB));
     const ks::EngineScript script = LinkCuttingScript();
+    // The steady state of a run that has met a page of this size: its buffers are there.
     ks::SearchRun run;
+    benchmark::DoNotOptimize(RunChain(run, page, script));
     double large = 0, slices = 0;
     for (auto _ : state) {
         const double start = ThreadSeconds();

@@ -1,6 +1,7 @@
 #include "search/page_verdict.h"
 
 #include <cstdint>
+#include <cstring>
 #include <set>
 #include <string_view>
 #include <unordered_map>
@@ -206,14 +207,16 @@ private:
 // each replacement, up to the first NUL byte behind `from`.
 void ReplaceBehind(std::string& text, size_t from, std::string_view old, char by) {
     const size_t end = from + SearchableLength(std::string_view(text).substr(from));
-    size_t out = from;
-    for (size_t i = from; i < end;) {
-        if (end - i >= old.size() && text.compare(i, old.size(), old) == 0) {
-            text[out++] = by;
-            i += old.size();
-        } else {
-            text[out++] = text[i++];
-        }
+    char* const data = text.data();
+    size_t out = from, i = from;
+    while (i < end) {
+        const char* hit = FindBytes(data + i, end - i, old);
+        const size_t at = hit ? static_cast<size_t>(hit - data) : end;
+        if (out != i) std::memmove(data + out, data + i, at - i);
+        out += at - i;
+        if (!hit) break;
+        data[out++] = by;
+        i = at + old.size();
     }
     text.erase(out, end - out);
 }
