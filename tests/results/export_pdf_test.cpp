@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "export_samples.h"
+#include "export/export_file_writer.h"
 #include "export/export_writer.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
