@@ -112,7 +112,9 @@ void BM_TrackRunSixHosts(benchmark::State& state) {
         ks::TrackObserver quiet;
         std::atomic<bool> stop{false};
         const ks::RunRecord run = ks::RunTracking(db, {}, services, quiet, stop);
-        if (run.counts[ks::Outcome::NotFound] != engines) state.SkipWithError("checks not read");
+        const auto read = run.counts.find(ks::Outcome::NotFound);
+        if (read == run.counts.end() || read->second != engines)
+            state.SkipWithError("checks not read");
     }
 }
 BENCHMARK(BM_TrackRunSixHosts)

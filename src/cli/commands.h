@@ -20,6 +20,8 @@ int UpdateCommand(const CliOptions& options, CliContext& context);
 int TrackCommand(const CliOptions& options, CliContext& context);
 int TrackRunCommand(const CliOptions& options, CliContext& context);
 int TrackRecutCommand(const CliOptions& options, CliContext& context);
+int TrackRescanCommand(const CliOptions& options, CliContext& context);
+int TrackScheduleCommand(const CliOptions& options, CliContext& context);
 // Exit 0 without alerts, 4 with.
 int TrackAlertsCommand(const CliOptions& options, CliContext& context);
 // history, and history merge.

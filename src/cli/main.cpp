@@ -39,7 +39,7 @@ int ListCountries(const ks::CliOptions& options, ks::CliContext& context) {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     try {
-        ks::CliOptions options(args, {"help", "version", "strict", "only-failed"});
+        ks::CliOptions options(args, {"help", "version", "strict", "only-failed", "remove"});
         if (options.Has("help")) {
             // "COMMAND --help" gives the command's own help, a bare --help the overview.
             const auto help = options.Positional().empty()

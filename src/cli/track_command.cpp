@@ -108,7 +108,8 @@ int TrackRuns(const CliOptions& options, CliContext& context) {
 int TrackCommand(const CliOptions& options, CliContext& context) {
     const std::vector<std::string>& words = options.Positional();
     if (words.size() != 2)
-        throw UsageError{"track needs one of add, remove, list, run, runs, recut, alerts"};
+        throw UsageError{
+            "track needs one of add, remove, list, run, runs, recut, rescan, alerts, schedule"};
     const std::string& action = words[1];
     if (action == "add") return TrackAdd(options, context);
     if (action == "remove") return TrackRemove(options, context);
@@ -116,6 +117,8 @@ int TrackCommand(const CliOptions& options, CliContext& context) {
     if (action == "runs") return TrackRuns(options, context);
     if (action == "run") return TrackRunCommand(options, context);
     if (action == "recut") return TrackRecutCommand(options, context);
+    if (action == "rescan") return TrackRescanCommand(options, context);
+    if (action == "schedule") return TrackScheduleCommand(options, context);
     if (action == "alerts") return TrackAlertsCommand(options, context);
     throw UsageError{"unknown track command '" + action + "'"};
 }

@@ -84,6 +84,7 @@ RecutCount RecutArchive(TrackingDb& db, Catalogue& catalogue, const std::string&
                         std::time_t since) {
     RecutCount count;
     std::map<std::string, std::optional<LoadedEngine>> engines;
+    std::vector<std::pair<CheckRecord, std::vector<PageRecord>>> rewrites;
     for (auto& [earlier, pages] : db.ArchivedChecks(engine, since)) {
         if (!MayBeRecut(earlier.outcome)) continue;
         auto loaded = engines.find(earlier.engine);
@@ -107,8 +108,9 @@ RecutCount RecutArchive(TrackingDb& db, Catalogue& catalogue, const std::string&
         if (check->outcome != earlier.outcome || check->rank != earlier.rank ||
             check->url != earlier.url)
             ++count.changed;
-        db.RewriteCheck(*check, pages);
+        rewrites.emplace_back(*check, std::move(pages));
     }
+    db.RewriteChecks(rewrites);
     return count;
 }
 

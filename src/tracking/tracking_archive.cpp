@@ -46,48 +46,55 @@ std::vector<std::pair<CheckRecord, std::vector<PageRecord>>> TrackingDb::Archive
     return checks;
 }
 
-void TrackingDb::RewriteCheck(const CheckRecord& check, const std::vector<PageRecord>& pages) {
+void TrackingDb::RewriteChecks(
+    const std::vector<std::pair<CheckRecord, std::vector<PageRecord>>>& checks) {
     SqliteTransaction transaction(m_db, SqliteTransaction::Kind::Immediate);
     SqliteStatement update(m_db,
                            "UPDATE checks SET outcome = ?2, rank = ?3, page = ?4, url = ?5, "
                            "request = ?6, reason = ?7 WHERE id = ?1");
-    update.Bind(1, check.id);
-    update.Bind(2, OutcomeName(check.outcome));
-    const bool found = check.outcome == Outcome::Found;
-    if (found) {
-        update.Bind(3, int64_t{check.rank});
-        update.Bind(4, int64_t{check.page});
-        update.Bind(5, check.url);
-    } else {
-        update.BindNull(3);
-        update.BindNull(4);
-        update.BindNull(5);
-    }
-    update.Bind(6, check.request);
-    update.Bind(7, check.reason);
-    update.Step();
     SqliteStatement verdict(m_db, "UPDATE pages SET verdict = ?2 WHERE id = ?1");
     SqliteStatement clear(m_db, "DELETE FROM results WHERE page = ?1");
     SqliteStatement insert(
         m_db, "INSERT INTO results (page, rank, address, title) VALUES (?1, ?2, ?3, ?4)");
-    for (const PageRecord& page : pages) {
-        verdict.Reset();
-        verdict.Bind(1, page.id);
-        verdict.Bind(2, page.verdict);
-        verdict.Step();
-        clear.Reset();
-        clear.Bind(1, page.id);
-        clear.Step();
-        for (const ResultEntry& entry : page.results) {
-            insert.Reset();
-            insert.Bind(1, page.id);
-            insert.Bind(2, int64_t{entry.rank});
-            insert.Bind(3, entry.address);
-            insert.Bind(4, entry.title);
-            insert.Step();
+    for (const auto& [check, pages] : checks) {
+        update.Reset();
+        update.Bind(1, check.id);
+        update.Bind(2, OutcomeName(check.outcome));
+        const bool found = check.outcome == Outcome::Found;
+        if (found) {
+            update.Bind(3, int64_t{check.rank});
+            update.Bind(4, int64_t{check.page});
+            update.Bind(5, check.url);
+        } else {
+            update.BindNull(3);
+            update.BindNull(4);
+            update.BindNull(5);
         }
+        update.Bind(6, check.request);
+        update.Bind(7, check.reason);
+        update.Step();
+        for (const PageRecord& page : pages) RewritePage(page, verdict, clear, insert);
     }
     transaction.Commit();
+}
+
+void TrackingDb::RewritePage(const PageRecord& page, SqliteStatement& verdict,
+                             SqliteStatement& clear, SqliteStatement& insert) {
+    verdict.Reset();
+    verdict.Bind(1, page.id);
+    verdict.Bind(2, page.verdict);
+    verdict.Step();
+    clear.Reset();
+    clear.Bind(1, page.id);
+    clear.Step();
+    for (const ResultEntry& entry : page.results) {
+        insert.Reset();
+        insert.Bind(1, page.id);
+        insert.Bind(2, int64_t{entry.rank});
+        insert.Bind(3, entry.address);
+        insert.Bind(4, entry.title);
+        insert.Step();
+    }
 }
 
 int TrackingDb::TrimArchive(int64_t budgetBytes) {

@@ -43,6 +43,32 @@ void TrackingDb::EndRun(int64_t run, std::time_t ended, const std::string& endin
     update.Step();
 }
 
+bool TrackingDb::AddCheckIfMissing(const CheckRecord& check) {
+    SqliteStatement insert(m_db,
+                           "INSERT OR IGNORE INTO checks (run, time, term, site, engine, outcome, "
+                           "rank, page, url, request, reason) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, "
+                           "?8, ?9, ?10, ?11)");
+    insert.Bind(1, check.run);
+    insert.Bind(2, static_cast<int64_t>(check.time));
+    insert.Bind(3, check.term);
+    insert.Bind(4, check.site);
+    insert.Bind(5, check.engine);
+    insert.Bind(6, OutcomeName(check.outcome));
+    const bool found = check.outcome == Outcome::Found;
+    if (found) {
+        insert.Bind(7, int64_t{check.rank});
+        insert.Bind(8, int64_t{check.page});
+    } else {
+        insert.BindNull(7);
+        insert.BindNull(8);
+    }
+    BindOptionalText(insert, 9, found ? check.url : std::string());
+    BindOptionalText(insert, 10, check.request);
+    insert.Bind(11, check.reason);
+    insert.Step();
+    return m_db.Changes() > 0;
+}
+
 void TrackingDb::RecordCheck(CheckRecord& check, const std::vector<PageRecord>& pages) {
     SqliteTransaction transaction(m_db, SqliteTransaction::Kind::Immediate);
     SqliteStatement insert(m_db,

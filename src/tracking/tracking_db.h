@@ -58,17 +58,26 @@ public:
     // does not decompress is left empty).
     std::vector<std::pair<CheckRecord, std::vector<PageRecord>>> ArchivedChecks(
         const std::string& engine, std::time_t since) const;
-    // Rewrites a check's outcome, rank, page, url, request and reason, and the result lists
-    // of its pages (by number), in one transaction.
-    void RewriteCheck(const CheckRecord& check, const std::vector<PageRecord>& pages);
+    // Rewrites each check's outcome, rank, page, url, request and reason, and the result
+    // lists of its pages (by page id), all in one transaction.
+    void RewriteChecks(const std::vector<std::pair<CheckRecord, std::vector<PageRecord>>>& checks);
     // Drops the archived pages of the oldest runs until the archive holds at most
     // `budgetBytes`; the checks and result lists stay. Returns the pages dropped.
     int TrimArchive(int64_t budgetBytes);
+    // The checks of `term` on `engine` for sites other than `otherThan`, oldest run first,
+    // each with the pages it read and their result lists (no bodies).
+    std::vector<std::pair<CheckRecord, std::vector<PageRecord>>> ReadPages(
+        const std::string& term, const std::string& engine, const std::string& otherThan) const;
+    // Adds the check unless its run already has one for its term, site and engine; true
+    // when it was added.
+    bool AddCheckIfMissing(const CheckRecord& check);
     // The item's depth and strictness as listed; none when it is no longer listed.
     std::optional<TrackItem> ListedItem(const std::string& term, const std::string& site,
                                         const std::string& engine) const;
 
 private:
+    static void RewritePage(const PageRecord& page, SqliteStatement& verdict,
+                            SqliteStatement& clear, SqliteStatement& insert);
     std::vector<CheckRecord> ItemChecks(const TrackItem& item, int limit, bool readOnly) const;
 
     std::filesystem::path m_file;

@@ -60,14 +60,17 @@ std::vector<RunRecord> TrackingDb::Runs(int limit) const {
 }
 
 std::vector<CheckRecord> TrackingDb::History(const HistoryFilter& filter) const {
-    // Every filter is bound; a term or site is never spliced into the statement.
-    SqliteStatement query(m_db, std::string("SELECT ") + kCheckColumns +
-                                    " FROM checks WHERE (?1 = '' OR term = ?1) AND (?2 = '' OR "
-                                    "site = ?2) AND (?3 = '' OR engine = ?3) AND time >= ?4 "
-                                    "ORDER BY time, run, engine, term, site");
-    query.Bind(1, filter.term);
-    query.Bind(2, filter.site);
-    query.Bind(3, filter.engine);
+    // Only the filters given become conditions, so the index on term, site and engine
+    // serves them; their values are bound, never spliced into the statement.
+    std::string where = " WHERE time >= ?4";
+    if (!filter.term.empty()) where += " AND term = ?1";
+    if (!filter.site.empty()) where += " AND site = ?2";
+    if (!filter.engine.empty()) where += " AND engine = ?3";
+    SqliteStatement query(m_db, std::string("SELECT ") + kCheckColumns + " FROM checks" + where +
+                                    " ORDER BY time, run, engine, term, site");
+    if (!filter.term.empty()) query.Bind(1, filter.term);
+    if (!filter.site.empty()) query.Bind(2, filter.site);
+    if (!filter.engine.empty()) query.Bind(3, filter.engine);
     query.Bind(4, static_cast<int64_t>(filter.since));
     std::vector<CheckRecord> checks;
     while (query.Step()) checks.push_back(ReadCheck(query));
@@ -94,6 +97,39 @@ std::vector<CheckRecord> TrackingDb::ItemChecks(const TrackItem& item, int limit
     query.Bind(4, int64_t{limit});
     std::vector<CheckRecord> checks;
     while (query.Step()) checks.push_back(ReadCheck(query));
+    return checks;
+}
+
+std::vector<std::pair<CheckRecord, std::vector<PageRecord>>> TrackingDb::ReadPages(
+    const std::string& term, const std::string& engine, const std::string& otherThan) const {
+    SqliteStatement query(m_db,
+                          "SELECT c.id, c.run, c.time, c.term, c.site, c.engine, c.outcome, "
+                          "c.rank, c.page, c.url, c.request, c.reason, p.id, p.number, "
+                          "p.request, p.verdict, r.rank, r.address, r.title FROM checks c JOIN "
+                          "pages p ON p.checkid = c.id LEFT JOIN results r ON r.page = p.id "
+                          "WHERE c.term = ?1 AND c.engine = ?2 AND c.site <> ?3 "
+                          "ORDER BY c.run, c.id, p.number, r.rank");
+    query.Bind(1, term);
+    query.Bind(2, engine);
+    query.Bind(3, otherThan);
+    std::vector<std::pair<CheckRecord, std::vector<PageRecord>>> checks;
+    while (query.Step()) {
+        if (checks.empty() || checks.back().first.id != query.ColumnInteger(0))
+            checks.emplace_back(ReadCheck(query), std::vector<PageRecord>{});
+        std::vector<PageRecord>& pages = checks.back().second;
+        if (pages.empty() || pages.back().id != query.ColumnInteger(12)) {
+            PageRecord page;
+            page.id = query.ColumnInteger(12);
+            page.number = static_cast<int32_t>(query.ColumnInteger(13));
+            page.request = query.ColumnText(14);
+            page.verdict = query.ColumnText(15);
+            pages.push_back(std::move(page));
+        }
+        if (!query.ColumnIsNull(16)) {
+            pages.back().results.push_back({static_cast<int32_t>(query.ColumnInteger(16)),
+                                            query.ColumnText(17), query.ColumnText(18)});
+        }
+    }
     return checks;
 }
 

@@ -119,6 +119,23 @@ TEST_F(TrackCli, BadInputChangesNothing) {
     }
 }
 
+TEST_F(TrackCli, ScheduleWithoutSystemdPrintsTheCrontabLineAndWritesNothing) {
+    auto scheduled = RunProcess(KS_CLI, {"track", "schedule", "--every", "6h", "--db", db.string()},
+                                {{"HOME", dir.Path().string()},
+                                 {"XDG_CONFIG_HOME", (dir / "config").string()},
+                                 {"XDG_RUNTIME_DIR", (dir / "runtime").string()}});
+    EXPECT_EQ(scheduled.exitCode, 0) << scheduled.err;
+    EXPECT_EQ(scheduled.out.rfind("0 */6 * * * '", 0), 0u) << scheduled.out;
+    EXPECT_NE(scheduled.out.find("' 'track' 'run' '--db' '" + db.string() + "'\n"),
+              std::string::npos)
+        << scheduled.out;
+    EXPECT_NE(scheduled.err.find("crontab -e"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir / "config" / "systemd"));
+    auto bad = Cli({"track", "schedule", "--every", "soon"});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.err.find("--every takes a time"), std::string::npos) << bad.err;
+}
+
 TEST_F(TrackCli, ASecondRunAtOnceIsRefusedWithAMessage) {
     ASSERT_EQ(
         Cli({"track", "add", "--term", "ash", "--site", "fox.test", "--engine", "Moving"}).exitCode,

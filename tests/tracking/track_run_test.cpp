@@ -10,6 +10,7 @@
 #include "support/local_engine.h"
 #include "support/temp_dir.h"
 #include "tracking/history_merge.h"
+#include "tracking/rescan.h"
 #include "tracking/run_lock.h"
 
 namespace ks {
@@ -108,6 +109,33 @@ TEST_F(TrackRunTest, TwoRunsGiveBothRanksAndARefusingEngineIsBlockedNeverARank) 
     EXPECT_EQ(pages.ColumnInteger(0), 4);  // two pages to the depth of 20, on each run
     EXPECT_EQ(pages.ColumnInteger(1), 40);
     EXPECT_EQ(pages.ColumnInteger(2), 4);
+}
+
+TEST_F(TrackRunTest, RescanFillsTheHistoryOfASiteAddedLaterWithoutARequest) {
+    FakeHost one("127.0.0.1"), two("127.0.0.2");
+    Catalogue({{"Moving", &one}, {"Refusing", &two}});
+    TrackingDb db(dir / "t.db", TrackingDb::Opening::CreateWhenMissing);
+    Add(db, "red fox", {"Moving", "Refusing"});
+    Run(db);
+    Run(db);
+    const size_t asked = one.Requests().size() + two.Requests().size();
+    db.AddItems({{"red fox", "site5.test", "Moving", 20},
+                 {"red fox", "absent.test", "Moving", 20},
+                 {"red fox", "site5.test", "Refusing", 20}});
+    const RescanCount shown = RescanSite(db, "site5.test");
+    EXPECT_EQ(shown.found, 2);
+    EXPECT_EQ(shown.notFound, 0);
+    for (const CheckRecord& check : db.History({"", "site5.test", "", 0})) {
+        EXPECT_EQ(check.engine, "Moving");
+        EXPECT_EQ(std::tie(check.outcome, check.rank, check.page),
+                  std::make_tuple(Outcome::Found, 5, 1));
+        EXPECT_EQ(check.url, "http://site5.test/page");
+    }
+    const RescanCount absent = RescanSite(db, "absent.test");
+    EXPECT_EQ(absent.found, 0);
+    EXPECT_EQ(absent.notFound, 2);
+    EXPECT_EQ(RescanSite(db, "site5.test").found, 0);  // nothing twice
+    EXPECT_EQ(one.Requests().size() + two.Requests().size(), asked);
 }
 
 TEST_F(TrackRunTest, ABlockedEngineIsSuspendedForTheNextRunWithoutARequest) {
