@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QScatterSeries>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
@@ -269,6 +270,25 @@ private slots:
         QVERIFY(stopped >= 1);
         TrackingDb db(Db(fixture), TrackingDb::Opening::MustExist);
         QCOMPARE(db.Runs(1).front().ending, std::string("stopped"));
+    }
+
+    void sizeAndSplitAreKeptInFormIni() {
+        WindowFixture fixture;
+        auto window = Open(fixture);
+        HistoryWindow* history = &ShowRankHistory(*window);
+        history->resize(700, 520);
+        auto* splitter = Child<QSplitter>(*history, "historySplitter");
+        splitter->setSizes({150, 250});
+        const QList<int> split = splitter->sizes();
+        history->close();
+        const std::string ini = ReadFile(window->FormIniFile());
+        QVERIFY(ini.find("[RankHistory]") != std::string::npos);
+        QVERIFY(ini.find("Width=700") != std::string::npos);
+
+        delete history;
+        history = &ShowRankHistory(*window);
+        QCOMPARE(history->size(), QSize(700, 520));
+        QCOMPARE(Child<QSplitter>(*history, "historySplitter")->sizes(), split);
     }
 };
 
