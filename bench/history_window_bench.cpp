@@ -15,6 +15,7 @@
 #include "platform/app_paths.h"
 #include "platform/settings_store.h"
 #include "search/run_session.h"
+#include "tracking/alerts.h"
 #include "tracking/tracking_db.h"
 
 namespace {
@@ -103,6 +104,17 @@ int main(int argc, char** argv) {
 
     ks::SettingsStore::OpenOrCreate(folder / "settings.ini", ks::ShippedSettingsFile());
     ks::RunSession session(ks::SessionFiles{folder / "settings.ini", folder / "SE3.DAT"});
+    double rowsMs = 0, alertsMs = 0;
+    {
+        const ks::TrackingDb reader(db, ks::TrackingDb::Opening::MustExist);
+        timer.restart();
+        const std::vector<ks::HistoryRow> rows = ks::LoadHistoryRows(reader);
+        rowsMs = double(timer.elapsed());
+        timer.restart();
+        const std::vector<ks::Alert> alerts =
+            ks::FindAlerts(reader, {}, reader.Runs(1).front().started);
+        alertsMs = double(timer.elapsed());
+    }
     const double before = ResidentMegabytes();
     timer.restart();
     ks::HistoryWindow window(session, db, folder / "FORM.INI");
@@ -130,6 +142,8 @@ int main(int argc, char** argv) {
     std::printf("%-44s %10s %10s\n", "figure", "measured", "goal");
     std::printf("%-44s %8.0f ms %8s\n", "open the window (1,000 items x 365 runs)", openMs,
                 "500 ms");
+    std::printf("%-44s %8.0f ms\n", "  of which the rows, read alone", rowsMs);
+    std::printf("%-44s %8.0f ms\n", "  of which the alerts, read alone", alertsMs);
     std::printf("%-44s %8.0f ms %8s\n", "chart of 20 rows, first selection", firstChartMs,
                 "100 ms");
     std::printf("%-44s %8.0f ms %8s\n", "chart of 20 rows, worst range change", worstChartMs,

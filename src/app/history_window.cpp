@@ -91,6 +91,8 @@ void HistoryWindow::BuildLayout() {
     m_view->horizontalHeader()->setDefaultSectionSize(fontMetrics().averageCharWidth() * 10);
     m_view->setColumnWidth(HistoryTableModel::Term, fontMetrics().averageCharWidth() * 18);
     m_view->setColumnWidth(HistoryTableModel::Site, fontMetrics().averageCharWidth() * 16);
+    m_view->setColumnWidth(HistoryTableModel::LastRun,
+                           fontMetrics().horizontalAdvance("2026-12-31 23:59") + 12);
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         UpdateChart();
         UpdateCommands();
@@ -134,6 +136,7 @@ QWidget* HistoryWindow::BuildCommands() {
     row->addWidget(m_export);
     m_progress = new QProgressBar(bar);
     m_progress->setObjectName("runProgress");
+    m_progress->hide();  // shown while a run goes on
     m_status = new QLabel(bar);
     m_status->setObjectName("runStatus");
     row->addWidget(m_progress, 1);

@@ -74,6 +74,7 @@ void HistoryWindow::RunNow() {
     m_stop = false;
     m_progress->setRange(0, m_model->rowCount());
     m_progress->setValue(0);
+    m_progress->show();
     m_status->setText("Running...");
     m_worker = std::thread([this, file = m_db.File(), options, services]() mutable {
         WindowTrackObserver observer(*m_reports,
@@ -105,6 +106,7 @@ void HistoryWindow::CheckEnded(const CheckRecord& check, size_t done, size_t tot
 
 void HistoryWindow::RunEnded(const std::string& error) {
     if (m_worker.joinable()) m_worker.join();
+    m_progress->hide();
     m_status->setText(error.empty() ? (m_stop ? "Stopped" : "Done") : "Ended by an error");
     ShowAlerts();
     UpdateChart();

@@ -10,6 +10,7 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace ks {
 namespace {
@@ -20,10 +21,6 @@ void Attach(QChart& chart, QAbstractSeries* series, QAbstractAxis* x, QAbstractA
     chart.addSeries(series);
     series->attachAxis(x);
     series->attachAxis(y);
-}
-
-void HideFromLegend(QChart& chart, QAbstractSeries* series) {
-    for (QLegendMarker* marker : chart.legend()->markers(series)) marker->setVisible(false);
 }
 
 }  // namespace
@@ -73,6 +70,10 @@ void RankChart::SetLines(const std::vector<RankLine>& lines, int depth, double f
     y->setReverse(true);  // rank 1 at the top
     y->setLabelFormat("%d");
     y->setRange(0.5, NotFoundLevel(depth) + 1);
+    // Round ranks on the axis: 5, 10, 15 ... for a shallow depth, 10, 20 ... or more deeper.
+    y->setTickType(QValueAxis::TicksDynamic);
+    y->setTickAnchor(0);
+    y->setTickInterval(depth <= 25 ? 5 : depth <= 60 ? 10 : depth <= 150 ? 25 : 100);
     y->setTitleText("Rank");
     for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(x), static_cast<QAbstractAxis*>(y)}) {
         axis->setLabelsColor(colours.color(QPalette::Text));
@@ -89,12 +90,13 @@ void RankChart::SetLines(const std::vector<RankLine>& lines, int depth, double f
     depthLine->append(toMs, depth);
     depthLine->setPen(QPen(colours.color(QPalette::PlaceholderText), 1, Qt::DashLine));
     Attach(chart, depthLine, x, y);
+    // The legend names each line once: its first segment, and the depth line.
+    std::set<const QAbstractSeries*> named = {depthLine};
 
     const QColor muted = colours.color(QPalette::PlaceholderText);
     for (size_t l = 0; l < m_lines.size(); ++l) {
         const RankLine& line = m_lines[l];
         const QColor colour = LineColor(int(l));
-        bool named = false;
         for (const auto& segment : line.segments) {
             auto* series = new QLineSeries;
             series->setName(line.name);
@@ -102,8 +104,7 @@ void RankChart::SetLines(const std::vector<RankLine>& lines, int depth, double f
             series->setPointsVisible(segment.size() == 1);
             series->append(QList<QPointF>(segment.begin(), segment.end()));
             Attach(chart, series, x, y);
-            if (named) HideFromLegend(chart, series);
-            named = true;
+            if (&segment == &line.segments.front()) named.insert(series);
         }
         if (!line.notFound.empty()) {
             auto* notFound = new QScatterSeries;
@@ -114,7 +115,6 @@ void RankChart::SetLines(const std::vector<RankLine>& lines, int depth, double f
             notFound->setBorderColor(colour);
             notFound->append(QList<QPointF>(line.notFound.begin(), line.notFound.end()));
             Attach(chart, notFound, x, y);
-            HideFromLegend(chart, notFound);
         }
         if (!line.gaps.empty()) {
             auto* gaps = new QScatterSeries;
@@ -125,13 +125,14 @@ void RankChart::SetLines(const std::vector<RankLine>& lines, int depth, double f
             gaps->setBorderColor(muted);
             for (const RankGap& gap : line.gaps) gaps->append(gap.at);
             Attach(chart, gaps, x, y);
-            HideFromLegend(chart, gaps);
             connect(gaps, &QScatterSeries::hovered, this, [this, l](const QPointF& point, bool on) {
                 if (on && l < m_lines.size()) ShowGapTip(m_lines[l], point);
                 if (!on) QToolTip::hideText();
             });
         }
     }
+    for (QLegendMarker* marker : chart.legend()->markers())
+        marker->setVisible(named.count(marker->series()) > 0);
 }
 
 void RankChart::ShowGapTip(const RankLine& line, const QPointF& point) {

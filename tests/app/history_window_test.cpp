@@ -10,8 +10,8 @@
 #include <QProgressBar>
 #include <QScatterSeries>
 #include <QSignalSpy>
-#include <QSplitter>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTableView>
 #include <QTest>
 #include <atomic>
