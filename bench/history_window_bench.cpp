@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     ks::RunSession session(ks::SessionFiles{folder / "settings.ini", folder / "SE3.DAT"});
     double rowsMs = 0, alertsMs = 0;
     {
-        const ks::TrackingDb reader(db, ks::TrackingDb::Opening::MustExist);
+        ks::TrackingDb reader(db, ks::TrackingDb::Opening::MustExist);
         timer.restart();
         const std::vector<ks::HistoryRow> rows = ks::LoadHistoryRows(reader);
         rowsMs = double(timer.elapsed());

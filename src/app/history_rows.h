@@ -44,8 +44,10 @@ RankChange CompareReads(const std::optional<CheckRecord>& previous,
 HistoryRow MakeHistoryRow(const TrackItem& item, const ItemSummary& summary,
                           const std::vector<CheckRecord>& latest);
 
-// One row per listed item, in the list's order.
-std::vector<HistoryRow> LoadHistoryRows(const TrackingDb& db);
+// One row per listed item, in the list's order: the items' rank ranges in one pass, then
+// each item's latest checks.
+std::vector<HistoryRow> LoadHistoryRows(TrackingDb& db);
+// The row of one item, from its summary.
 HistoryRow LoadHistoryRow(const TrackingDb& db, const TrackItem& item);
 
 }  // namespace ks

@@ -56,6 +56,18 @@ private:
         }
     }
 
+    // The list's one-pass reading agrees with each item's own summary, column by column.
+    static bool RowsAgreeWithSummaries(HistoryWindow& history, const std::filesystem::path& file) {
+        TrackingDb db(file, TrackingDb::Opening::MustExist);
+        for (int row = 0; row < history.Table().rowCount(); ++row) {
+            const HistoryRow alone = LoadHistoryRow(db, history.Table().Row(row).item);
+            for (int column = 0; column < HistoryTableModel::ColumnCount; ++column)
+                if (HistoryTableModel::CellText(alone, column) != Cell(history, row, column))
+                    return false;
+        }
+        return history.Table().rowCount() > 0;
+    }
+
     template <typename T>
     static std::vector<T*> SeriesOf(RankChart& chart) {
         std::vector<T*> found;
@@ -108,6 +120,7 @@ private slots:
                          .toBool(),
                      c.unread);
         }
+        QVERIFY(RowsAgreeWithSummaries(history, Db(fixture)));
         // The sparkline has every check, ranks only where one was found.
         const auto spark = history.Table()
                                .index(RowOf(history, "red fox", "Alpha"), HistoryTableModel::Trend)
@@ -128,6 +141,24 @@ private slots:
         history.View().sortByColumn(HistoryTableModel::Last, Qt::AscendingOrder);
         QCOMPARE(history.Filter().index(0, HistoryTableModel::Last).data().toString(), "7");
         QCOMPARE(history.Filter().index(3, HistoryTableModel::Last).data().toString(), "");
+    }
+
+    void aLongUnreadSpellKeepsTheReadChecksBeforeIt() {
+        // Found, not found, then more unread checks than the sparkline holds.
+        std::vector<std::vector<SampleCheck>> runs = {{{"red fox", "Alpha", Outcome::Found, 9}},
+                                                      {{"red fox", "Alpha", Outcome::NotFound}}};
+        for (int i = 0; i < kSparkChecks + 2; ++i)
+            runs.push_back({{"red fox", "Alpha", Outcome::Blocked, 0, "HTTP 429"}});
+        WindowFixture fixture;
+        std::filesystem::create_directories(Db(fixture).parent_path());
+        WriteHistory(Db(fixture), runs);
+        auto window = Open(fixture);
+        HistoryWindow& history = ShowRankHistory(*window);
+        QCOMPARE(Cell(history, 0, HistoryTableModel::Last), "blocked");
+        QCOMPARE(Cell(history, 0, HistoryTableModel::Change), QString::fromUtf8("\u25BC out"));
+        QCOMPARE(Cell(history, 0, HistoryTableModel::Best), "9");
+        QCOMPARE(Cell(history, 0, HistoryTableModel::Worst), "9");
+        QVERIFY(RowsAgreeWithSummaries(history, Db(fixture)));
     }
 
     void chartBreaksLinesAtUnreadChecksAndMarksThem() {
