@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -155,12 +156,17 @@ void HistoryWindow::UpdateCommands() {
 
 void HistoryWindow::closeEvent(QCloseEvent* event) {
     EndRunAndWait();
+    m_reports->Drain();  // the run's last reports, its end included
+    event->accept();
+}
+
+void HistoryWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
     try {
         SavePlacement();
     } catch (const std::exception& error) {
         ErrorBox::Show(this, QString::fromUtf8(error.what()));
     }
-    event->accept();
 }
 
 void HistoryWindow::RestorePlacement() {

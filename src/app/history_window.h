@@ -71,6 +71,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Also when the main window closes and takes this one with it.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void BuildLayout();

@@ -70,9 +70,12 @@ std::vector<TrackItem> HistoryWindow::SelectedItems() const {
 }
 
 void HistoryWindow::SetRangeDays(int days) {
-    m_rangeDays = days;
     const int index = m_range->findData(days);
-    if (index >= 0 && index != m_range->currentIndex()) m_range->setCurrentIndex(index);
+    if (index >= 0 && index != m_range->currentIndex()) {
+        m_range->setCurrentIndex(index);  // comes back here through the box's signal
+        return;
+    }
+    m_rangeDays = days;
     UpdateChart();
 }
 
