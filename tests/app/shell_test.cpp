@@ -41,11 +41,12 @@ private slots:
         WindowFixture fixture;
         fixture.WriteEngines({{LocalEngine(fixture.Server(), "Alpha"), "DE", ""}});
         auto window = fixture.OpenWindow();
-        QCOMPARE(
-            MenuEntries(*window, 0),
-            QStringList({"&Open Results...|Ctrl+O", "&Save Results...|Ctrl+S",
-                         "&Clear Results...|Ctrl+C", "-", "E&xport...|Ctrl+X", "-", "&Print|Ctrl+P",
-                         "Pre&view...|Ctrl+V", "Pa&ge Setup...|Ctrl+G", "-", "E&xit|Esc"}));
+        QCOMPARE(MenuEntries(*window, 0),
+                 QStringList({"&Open Results...|Ctrl+O", "&Save Results...|Ctrl+S",
+                              "&Clear Results...|Ctrl+C", "-", "E&xport...|Ctrl+X", "-",
+                              "&Print|Ctrl+P", "Pre&view...|Ctrl+V", "Pa&ge Setup...|Ctrl+G", "-",
+                              "Rank &History...|Ctrl+H", "&Track This Search|Ctrl+T", "-",
+                              "E&xit|Esc"}));
         QCOMPARE(MenuEntries(*window, 1),
                  QStringList({"&Help...|F1", "&Tutorials...|", "&Support...|", "-", "&About...|"}));
     }
