@@ -69,7 +69,11 @@ CheckRecord CheckRecorder::Finish(bool stopped, const std::optional<std::string>
         return check;
     }
     if (!m_pages.empty()) check.request = m_pages.back().request;
-    if (m_problem) {
+    // A stop cuts the transfer in flight short after its grace time: that page did not
+    // fail, the run ended before it.
+    const bool cutShort =
+        stopped && m_problem && m_problem->kind == EngineProblem::Kind::FetchFailed;
+    if (m_problem && !cutShort) {
         check.outcome = OutcomeOf(*m_problem);
         check.reason = ProblemText(*m_problem);
         if (!m_problem->requestUrl.empty()) check.request = m_problem->requestUrl;
@@ -77,6 +81,7 @@ CheckRecord CheckRecorder::Finish(bool stopped, const std::optional<std::string>
         check.outcome = Outcome::Failed;
         check.reason = *error;
     } else if (stopped) {
+        if (m_problem) check.request = m_problem->requestUrl;
         // The run may have ended before the depth: nothing says the site is not there.
         check.outcome = Outcome::Stopped;
         check.reason = "the run was stopped";
