@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QPalette>
+#include <QTextDocument>
 #include <limits>
 
 namespace ks {
@@ -80,7 +81,8 @@ QString Tooltip(const HistoryRow& row, int column) {
         tip += "\nLast read: " + (row.lastRead->outcome == Outcome::Found
                                       ? QString("rank %1").arg(row.lastRead->rank)
                                       : QString("not found"));
-    return tip;
+    // The reason may quote a page or a server; as plain text it can never act as markup.
+    return Qt::convertFromPlainText(tip, Qt::WhiteSpaceNormal);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QScatterSeries>
+#include <QTextDocument>
 #include <QToolTip>
 #include <QValueAxis>
 #include <algorithm>
@@ -143,7 +144,11 @@ void RankChart::ShowGapTip(const RankLine& line, const QPointF& point) {
     if (!nearest) return;
     const QString when =
         QDateTime::fromMSecsSinceEpoch(qint64(nearest->at.x())).toString("yyyy-MM-dd hh:mm");
-    QToolTip::showText(QCursor::pos(), line.name + "\n" + when + ": " + nearest->tip, this);
+    // The reason may quote a page or a server; as plain text it can never act as markup.
+    QToolTip::showText(QCursor::pos(),
+                       Qt::convertFromPlainText(line.name + "\n" + when + ": " + nearest->tip,
+                                                Qt::WhiteSpaceNormal),
+                       this);
 }
 
 }  // namespace ks

@@ -55,7 +55,7 @@ std::vector<std::vector<SampleCheck>> GappedHistory() {
         {{"red fox", "Alpha", Outcome::Blocked, 0, "HTTP 429"},
          {"grey fox", "Alpha", Outcome::Found, 7}},
         {{"red fox", "Alpha", Outcome::Found, 4}},
-        {{"red fox", "Alpha", Outcome::LayoutChanged, 0, "no result items"},
+        {{"red fox", "Alpha", Outcome::LayoutChanged, 0, "no <li class=res> items"},
          {"red fox", "beta", Outcome::Stopped}},
     };
 }

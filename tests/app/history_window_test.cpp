@@ -121,6 +121,12 @@ private slots:
                      c.unread);
         }
         QVERIFY(RowsAgreeWithSummaries(history, Db(fixture)));
+        // The reason shows as the text it is, never as markup.
+        const QString tip = history.Table()
+                                .index(RowOf(history, "red fox", "Alpha"), HistoryTableModel::Last)
+                                .data(Qt::ToolTipRole)
+                                .toString();
+        QVERIFY2(tip.contains("no &lt;li class=res&gt; items"), qPrintable(tip));
         // The sparkline has every check, ranks only where one was found.
         const auto spark = history.Table()
                                .index(RowOf(history, "red fox", "Alpha"), HistoryTableModel::Trend)
