@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake make pkg-config
-  qt6-base-dev qt6-charts-dev libgl-dev
+  qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev libgl-dev
   libcurl4-openssl-dev libsqlite3-dev libzip-dev zlib1g-dev libzstd-dev
   libxlsxwriter-dev libshp-dev
   # What the programs need at run time rather than to build: the certificate store for

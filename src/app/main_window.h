@@ -53,6 +53,8 @@ public:
     ProgressCaptionBar& Progress() { return *m_progress; }
     BottomPanel& Bottom() { return *m_bottom; }
     bool Running() const { return m_running; }
+    // The term, site, depth, match rule and selected engines as the inputs show them now.
+    SearchInputs CurrentInputs() const;
     // The start-up check found no catalogue and none could be fetched: the program ends
     // without showing the window.
     bool TerminateRequested() const { return m_terminateRequested; }

@@ -13,6 +13,7 @@
 #include "app/engine_pane.h"
 #include "app/help_pages.h"
 #include "app/history_combo.h"
+#include "app/history_launch.h"
 #include "app/link_opener.h"
 #include "app/main_window.h"
 #include "app/result_table_model.h"
@@ -48,6 +49,8 @@ void MainWindow::BuildMenus() {
                                &MainWindow::Preview2Click);
     m_pageSetup = AddFileCommand(file, "Pa&ge Setup...", QKeySequence(Qt::CTRL | Qt::Key_G),
                                  &MainWindow::PageSetup2Click);
+    file->addSeparator();
+    AddHistoryCommands(*this, *file);
     file->addSeparator();
     QAction* exit = file->addAction("E&xit");
     exit->setShortcut(QKeySequence(Qt::Key_Escape));

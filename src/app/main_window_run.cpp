@@ -52,8 +52,7 @@ private:
     MainWindow* m_window;
 };
 
-void MainWindow::JvXPButton1Click() {
-    if (m_running) return;
+SearchInputs MainWindow::CurrentInputs() const {
     SearchInputs inputs;
     inputs.term = m_termBox->currentText().toStdString();
     inputs.site = m_urlBox->currentText().toStdString();
@@ -61,6 +60,12 @@ void MainWindow::JvXPButton1Click() {
     inputs.anyMatch = m_anyMatch->isChecked();
     for (const QString& name : m_enginePane->SelectedEngines())
         inputs.engines.push_back(name.toStdString());
+    return inputs;
+}
+
+void MainWindow::JvXPButton1Click() {
+    if (m_running) return;
+    SearchInputs inputs = CurrentInputs();
 
     QApplication::setOverrideCursor(Qt::BusyCursor);
     m_busyCursor = true;

@@ -46,6 +46,7 @@ private slots:
                               "&Save Results...|Ctrl+S", "&Clear Results...|Ctrl+C",
                               "&Undo Clear Results|Ctrl+Z", "-", "E&xport...|Ctrl+X", "-",
                               "&Print|Ctrl+P", "Pre&view...|Ctrl+V", "Pa&ge Setup...|Ctrl+G", "-",
+                              "Rank &History...|Ctrl+H", "&Track This Search|Ctrl+Shift+T", "-",
                               "E&xit|Esc"}));
         QCOMPARE(MenuEntries(*window, 1),
                  QStringList({"&Help...|F1", "&Tutorials...|", "&Support...|", "-", "&About...|"}));
