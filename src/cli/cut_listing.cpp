@@ -4,11 +4,9 @@
 #include <sstream>
 
 #include "cli/cli_text.h"
-#include "platform/errors.h"
 #include "platform/text_escapes.h"
 #include "search/match.h"
 #include "search/page_chain.h"
-#include "search/page_fetch.h"
 #include "search/saved_page.h"
 
 namespace ks {
@@ -20,30 +18,6 @@ struct ListedItem {
     int32_t page = 0;  // 0: not a hit, no page shown
     std::string text;
 };
-
-// Hands the saved bytes over as they are, without the 7-bit filter of a run.
-class BytesAsSaved : public PageFetcher {
-public:
-    explicit BytesAsSaved(std::string bytes) : m_bytes(std::move(bytes)) {}
-    std::string Get(const std::string&) override { return std::move(m_bytes); }
-
-private:
-    std::string m_bytes;
-};
-
-// The items of the page as it was written, for showing them: the same cut without the
-// 7-bit filter, so that letters outside ASCII stay letters. The run's own items when that
-// cut comes out otherwise.
-std::vector<std::string> ItemsAsWritten(SearchRun run, const std::string& bytes,
-                                        const std::vector<std::string>& cutItems) {
-    try {
-        BytesAsSaved fetcher(bytes);
-        CutPageText(run, FetchPageText(run, fetcher));
-    } catch (const Error&) {
-        return cutItems;
-    }
-    return run.resultItems.size() == cutItems.size() ? run.resultItems : cutItems;
-}
 
 void WritePlain(const std::vector<ListedItem>& items, const PageVerdict& verdict) {
     for (const ListedItem& item : items) {

@@ -13,13 +13,15 @@ namespace ks {
 struct PageCheck {
     std::string requestUrl;
     PageVerdict verdict;
-    // The items cut from the page as a run examines them; none when no marker was found.
+    // The items cut from the page as received, for showing (see ItemsAsWritten); none
+    // when no marker was found.
     std::vector<std::string> items;
 };
 
 // Asks `fetcher` once for the first result page of run.inputs.term with run.script (and
 // run.signs) and judges it through the page chain, without retries or delay. A refusal
-// status gives the verdict blocked; any other failed fetch throws FetchError.
+// status gives the verdict blocked; any other failed fetch throws FetchError. The verdict
+// comes from the page 7-bit, as a run reads it, whatever bytes `fetcher` delivers.
 PageCheck CheckFirstPage(SearchRun& run, PageFetcher& fetcher);
 
 }  // namespace ks

@@ -205,7 +205,7 @@ size_t HttpClient::Impl::OnBody(char* data, size_t size, size_t count, void* sel
     }
     impl->body.append(data, n);
     // The pages are read as 7-bit text: é (233) arrives as i (105).
-    ClearHighBits(impl->body.data() + from, n);
+    if (!impl->config.keepHighBits) ClearHighBits(impl->body.data() + from, n);
     return n;
 }
 

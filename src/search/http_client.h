@@ -29,7 +29,8 @@ private:
 class PageFetcher {
 public:
     virtual ~PageFetcher() = default;
-    // The body of the answer to a GET for `url`, every byte with its high bit cleared.
+    // The body of the answer to a GET for `url`, every byte with its high bit cleared
+    // (unless the fetcher was set to keep the bytes as received).
     // Throws FetchError with the reason on a connection failure, a time-out, an error
     // status, or a redirect that is not followed.
     virtual std::string Get(const std::string& url) = 0;
@@ -77,6 +78,9 @@ struct HttpClientConfig {
     // The largest body accepted, counted after decoding (so a small compressed answer
     // cannot unpack into gigabytes); a larger one ends its transfer with a FetchError.
     int32_t maxPageSize = kDefaultMaxPageSize;
+    // Not a network setting: the body as received, high bits and all, for showing a
+    // page's text. A run reads its pages 7-bit and never sets it.
+    bool keepHighBits = false;
 };
 
 // Reads the "Network" values in their fixed order. A missing or malformed number throws

@@ -1,5 +1,6 @@
 #include "search/page_chain.h"
 
+#include "platform/errors.h"
 #include "search/page_fetch.h"
 #include "search/result_extraction.h"
 
@@ -15,6 +16,31 @@ PageVerdict CutPageText(SearchRun& run, std::string pageText) {
     PageVerdict verdict = JudgeCutPage(run, cleaned);
     run.pageBuffer = std::move(cleaned);
     return verdict;
+}
+
+namespace {
+
+// Hands the bytes over as they are, without the 7-bit filter of a run.
+class BytesAsTheyAre : public PageFetcher {
+public:
+    explicit BytesAsTheyAre(std::string bytes) : m_bytes(std::move(bytes)) {}
+    std::string Get(const std::string&) override { return std::move(m_bytes); }
+
+private:
+    std::string m_bytes;
+};
+
+}  // namespace
+
+std::vector<std::string> ItemsAsWritten(SearchRun run, const std::string& bytes,
+                                        const std::vector<std::string>& cutItems) {
+    try {
+        BytesAsTheyAre fetcher(bytes);
+        CutPageText(run, FetchPageText(run, fetcher));
+    } catch (const Error&) {
+        return cutItems;
+    }
+    return run.resultItems.size() == cutItems.size() ? run.resultItems : cutItems;
 }
 
 std::string MemoryPageFetcher::Get(const std::string& /*url*/) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "search/http_client.h"
 #include "search/page_verdict.h"
@@ -19,6 +20,12 @@ std::string FetchPageText(SearchRun& run, PageFetcher& fetcher);
 // Cleans the page text up, cuts it into run.resultItems and judges what the page was.
 // Throws ScriptFault.
 PageVerdict CutPageText(SearchRun& run, std::string pageText);
+
+// The items of a page cut once more from `bytes` as they are, without the 7-bit filter,
+// for showing them: letters outside ASCII stay letters. `run` is the run as it was before
+// the page was cut into `cutItems`, which come back when this cut comes out otherwise.
+std::vector<std::string> ItemsAsWritten(SearchRun run, const std::string& bytes,
+                                        const std::vector<std::string>& cutItems);
 
 // Delivers bytes already in memory (a saved page, a page in a benchmark) once, through the
 // same 7-bit filter the client applies while receiving.

@@ -133,7 +133,9 @@ PageCheck RunSession::CheckEngine(const std::string& engine, const std::string& 
     run.engineName = engine;
     run.Use(LoadNamedEngine(OpenCatalogue(), engine));
     run.readSetting = SettingReader();
-    HttpClient client(ReadHttpClientConfig(Settings(), run.retryLimit));
+    HttpClientConfig config = ReadHttpClientConfig(Settings(), run.retryLimit);
+    config.keepHighBits = true;  // for the items shown; the verdict reads the page 7-bit
+    HttpClient client(std::move(config));
     return CheckFirstPage(run, client);
 }
 

@@ -32,14 +32,23 @@ protected:
         Serve("Limited", 429, "");
         Serve("Captcha", 200, test::CaptchaPage());
         Serve("Broken", 500, "down for maintenance");
+        Serve("Letters", 200, LettersPage());
         std::vector<EngineRecord> records;
-        for (const char* name : {"Local", "Limited", "Captcha", "Broken"})
+        for (const char* name : {"Local", "Limited", "Captcha", "Broken", "Letters"})
             records.push_back({test::LocalEngine(server, name), "Test", "", "", ""});
         // A status line that would take over the terminal it is printed on.
         EngineScript hostile = test::LocalEngine(server, "Hostile");
         hostile.AString[0] = hostileServer.Url("/Hostile?q=");
         records.push_back({hostile, "Test", "", "", ""});
         WriteCatalogue(dir / "SE3.DAT", records);
+    }
+
+    // Results whose text is not ASCII: UTF-8 letters and a Latin-1 page's bytes.
+    static std::string LettersPage() {
+        std::string page = test::ResultPage(1, 3, {2});
+        page.replace(page.find("Result 1"), 8, "R\u00e9sum\u00e9 \u2014 \u00fcber \u4e2d");
+        page.replace(page.find("Result 3"), 8, "caf\xE9 \x9B");
+        return page;
     }
 
     void Serve(const std::string& name, int status, const std::string& body) {
@@ -133,6 +142,23 @@ TEST_F(CliTrouble, CheckShowsTheFirstPagesVerdictAndItems) {
     EXPECT_NE(unknown.err.find("no engine 'Nobody'; nearest: "), std::string::npos) << unknown.err;
     // Names in any letter case.
     EXPECT_EQ(Cli("check", {"--engine", "LOCAL"}).exitCode, 0);
+}
+
+// The check judges the page 7-bit as a run does, and shows its items as they were sent.
+TEST_F(CliTrouble, CheckShowsTextOutsideAsciiReadably) {
+    auto check = Cli("check", {"--engine", "Letters", "--term", "fox"});
+    EXPECT_EQ(check.exitCode, 0) << check.err;
+    EXPECT_EQ(check.out, "engine: Letters\nrequest: " + server.Url("/Letters?q=fox") +
+                             "\nverdict: ok\nitems: 3\n"
+                             "1\tR\u00e9sum\u00e9 \u2014 \u00fcber \u4e2d\n2\tResult 2\n"
+                             "3\tcaf\u00e9 \\u009b\n");
+    EXPECT_EQ(ValidUtf8(check.out), check.out);
+    for (const char c : check.out)
+        EXPECT_TRUE(c == '\n' || c == '\t' || static_cast<unsigned char>(c) >= 0x20) << check.out;
+    // The search still reads the page 7-bit and finds the same hit.
+    auto search = Search({"Letters"});
+    EXPECT_EQ(search.exitCode, 0) << search.err;
+    EXPECT_NE(search.out.find("2\t1\tLetters"), std::string::npos) << search.out;
 }
 
 TEST_F(CliTrouble, CutGivesTheVerdictAndItsReason) {
