@@ -18,8 +18,7 @@ constexpr size_t kShownItems = 3;
 int CheckCommand(const CliOptions& options, CliContext& context) {
     options.AllowOnly({"settings", "catalogue", "engine", "term"});
     if (!options.Has("engine")) throw UsageError{"check needs --engine"};
-    const std::string engine = MatchName(
-        options.Value("engine"), context.OpenCatalogue().EngineNames(kAllCountries), "engine");
+    const std::string engine = MatchEngineName(context.OpenCatalogue(), options.Value("engine"));
     const PageCheck check =
         context.Session().CheckEngine(engine, options.Value("term", kDefaultCheckTerm));
 

@@ -13,8 +13,7 @@ int CutCommand(const CliOptions& options, CliContext& context) {
 
     SearchRun run;
     Catalogue& catalogue = context.OpenCatalogue();
-    const std::string engine =
-        MatchName(options.Value("engine"), catalogue.EngineNames(kAllCountries), "engine");
+    const std::string engine = MatchEngineName(catalogue, options.Value("engine"));
     run.Use(LoadNamedEngine(catalogue, engine));
     return ListCutPage(options, std::move(run));
 }

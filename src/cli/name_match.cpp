@@ -49,4 +49,9 @@ std::string MatchName(const std::string& typed, const std::vector<std::string>& 
                      (nearest.empty() ? "" : "; nearest: " + nearest)};
 }
 
+std::string MatchEngineName(Catalogue& catalogue, const std::string& typed) {
+    if (catalogue.Locate(typed)) return typed;
+    return MatchName(typed, catalogue.EngineNames(kAllCountries), "engine");
+}
+
 }  // namespace ks

@@ -205,7 +205,12 @@ bool Catalogue::Listed(int64_t rowid, const std::string& name) const {
     if (FindUserEngine(name)) return false;
     if (!m_settingLookup) return true;
     EngineScript script;
-    ReadFields(rowid, [&](const auto& read) { ForEachScriptField(script, read); });
+    try {
+        ReadFields(rowid, [&](const auto& read) { ForEachScriptField(script, read); });
+    } catch (const RecordFieldError&) {
+        // Listed all the same: the run reports the bad field as that engine's script fault.
+        return true;
+    }
     return HasItsSettings(script, LoadRequestHeaders(name));
 }
 

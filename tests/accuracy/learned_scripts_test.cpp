@@ -71,7 +71,8 @@ TEST(LearnedScripts, HoldOnTheOtherPagesOfTheirEra) {
     };
     const std::vector<test::Era> eras = test::ReadEras();
     ASSERT_FALSE(eras.empty()) << "no script eras in tests/accuracy/eras.tsv";
-    const std::vector<test::SavedPage> pages = test::LoadSavedPages();
+    // The floors were measured on the main saved pages; Sogou and 360 Search have none yet.
+    const std::vector<test::SavedPage> pages = test::LoadSavedPages(test::kSerpDir);
     ASSERT_FALSE(pages.empty()) << "no saved pages in " << test::kSerpDir;
     std::map<std::string, std::vector<const test::SavedPage*>> pagesOfEra;
     for (const test::SavedPage& page : pages) {

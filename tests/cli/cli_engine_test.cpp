@@ -84,7 +84,7 @@ TEST_F(CliEngines, AddAndRemoveRoundTrip) {
 
     const auto removed = Cli({"engine", "remove", "Kestrel Own"});
     EXPECT_EQ(removed.exitCode, 0) << removed.err;
-    EXPECT_EQ(Engines().front(), "Baidu");
+    EXPECT_EQ(Engines().front(), "360 Search");
     EXPECT_FALSE(fs::exists(m_userEngines / "Kestrel Own.engine"));
 
     const auto again = Cli({"engine", "remove", "Kestrel Own"});
