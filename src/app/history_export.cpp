@@ -6,7 +6,7 @@
 
 #include "platform/durable_write.h"
 #include "platform/errors.h"
-#include "results/export_values.h"
+#include "platform/text_escapes.h"
 #include "tracking/iso_time.h"
 
 namespace ks {
