@@ -24,6 +24,33 @@ void BindOptionalText(SqliteStatement& statement, int index, const std::string& 
     }
 }
 
+// Writes one check row; `verb` is "INSERT" or "INSERT OR IGNORE" (a merge meeting a check
+// it holds already). A rank, page and url only for a found check: nothing else is a rank.
+void InsertCheck(SqliteDb& db, const std::string& verb, const CheckRecord& check) {
+    SqliteStatement insert(db, verb +
+                                   " INTO checks (run, time, term, site, engine, outcome, rank, "
+                                   "page, url, request, reason) VALUES (?1, ?2, ?3, ?4, ?5, ?6, "
+                                   "?7, ?8, ?9, ?10, ?11)");
+    insert.Bind(1, check.run);
+    insert.Bind(2, static_cast<int64_t>(check.time));
+    insert.Bind(3, check.term);
+    insert.Bind(4, check.site);
+    insert.Bind(5, check.engine);
+    insert.Bind(6, OutcomeName(check.outcome));
+    const bool found = check.outcome == Outcome::Found;
+    if (found) {
+        insert.Bind(7, int64_t{check.rank});
+        insert.Bind(8, int64_t{check.page});
+    } else {
+        insert.BindNull(7);
+        insert.BindNull(8);
+    }
+    BindOptionalText(insert, 9, found ? check.url : std::string());
+    BindOptionalText(insert, 10, check.request);
+    insert.Bind(11, check.reason);
+    insert.Step();
+}
+
 }  // namespace
 
 int64_t TrackingDb::BeginRun(std::time_t started, const std::string& shard) {
@@ -44,55 +71,13 @@ void TrackingDb::EndRun(int64_t run, std::time_t ended, const std::string& endin
 }
 
 bool TrackingDb::AddCheckIfMissing(const CheckRecord& check) {
-    SqliteStatement insert(m_db,
-                           "INSERT OR IGNORE INTO checks (run, time, term, site, engine, outcome, "
-                           "rank, page, url, request, reason) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, "
-                           "?8, ?9, ?10, ?11)");
-    insert.Bind(1, check.run);
-    insert.Bind(2, static_cast<int64_t>(check.time));
-    insert.Bind(3, check.term);
-    insert.Bind(4, check.site);
-    insert.Bind(5, check.engine);
-    insert.Bind(6, OutcomeName(check.outcome));
-    const bool found = check.outcome == Outcome::Found;
-    if (found) {
-        insert.Bind(7, int64_t{check.rank});
-        insert.Bind(8, int64_t{check.page});
-    } else {
-        insert.BindNull(7);
-        insert.BindNull(8);
-    }
-    BindOptionalText(insert, 9, found ? check.url : std::string());
-    BindOptionalText(insert, 10, check.request);
-    insert.Bind(11, check.reason);
-    insert.Step();
+    InsertCheck(m_db, "INSERT OR IGNORE", check);
     return m_db.Changes() > 0;
 }
 
 void TrackingDb::RecordCheck(CheckRecord& check, const std::vector<PageRecord>& pages) {
     SqliteTransaction transaction(m_db, SqliteTransaction::Kind::Immediate);
-    SqliteStatement insert(m_db,
-                           "INSERT INTO checks (run, time, term, site, engine, outcome, rank, "
-                           "page, url, request, reason) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, "
-                           "?9, ?10, ?11)");
-    insert.Bind(1, check.run);
-    insert.Bind(2, static_cast<int64_t>(check.time));
-    insert.Bind(3, check.term);
-    insert.Bind(4, check.site);
-    insert.Bind(5, check.engine);
-    insert.Bind(6, OutcomeName(check.outcome));
-    const bool found = check.outcome == Outcome::Found;
-    if (found) {
-        insert.Bind(7, int64_t{check.rank});
-        insert.Bind(8, int64_t{check.page});
-    } else {
-        insert.BindNull(7);
-        insert.BindNull(8);
-    }
-    BindOptionalText(insert, 9, found ? check.url : std::string());
-    BindOptionalText(insert, 10, check.request);
-    insert.Bind(11, check.reason);
-    insert.Step();
+    InsertCheck(m_db, "INSERT", check);
     check.id = m_db.LastInsertId();
 
     SqliteStatement page(
