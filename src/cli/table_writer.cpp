@@ -17,6 +17,11 @@ TableWriter::TableWriter(std::ostream& out, const std::string& format,
             list += (i == 0 ? "" : i + 1 == formats.size() ? " or " : ", ") + formats[i];
         throw UsageError{"--format takes " + list + ", not '" + format + "'"};
     }
+}
+
+void TableWriter::Begin() {
+    if (m_begun) return;
+    m_begun = true;
     if (m_format == "json") {
         m_out << "[";
         return;
@@ -28,6 +33,7 @@ TableWriter::TableWriter(std::ostream& out, const std::string& format,
 }
 
 void TableWriter::Row(const std::vector<Cell>& cells) {
+    Begin();
     if (m_format == "json") {
         m_out << (m_first ? "\n" : ",\n") << "{";
         for (size_t i = 0; i < m_columns.size() && i < cells.size(); ++i) {
@@ -54,6 +60,7 @@ void TableWriter::Row(const std::vector<Cell>& cells) {
 }
 
 void TableWriter::Finish() {
+    Begin();
     if (m_format == "json") m_out << (m_first ? "]\n" : "\n]\n");
     m_out.flush();
 }

@@ -18,7 +18,8 @@ struct Cell {
 };
 
 // Rows of named columns as "tsv" or "csv" (each with a heading row) or "json" (one array of
-// objects, keys in column order). The rows are written as they come.
+// objects, keys in column order). The rows are written as they come; nothing is written
+// before the first row or Finish, so a failure in between leaves the output empty.
 class TableWriter {
 public:
     // Throws UsageError naming the formats when `format` is none of `formats`.
@@ -29,10 +30,13 @@ public:
     void Finish();
 
 private:
+    void Begin();
+
     std::ostream& m_out;
     std::string m_format;
     std::vector<std::string> m_columns;
     bool m_first = true;
+    bool m_begun = false;
 };
 
 }  // namespace ks

@@ -4,6 +4,7 @@
 
 #include "cli/commands.h"
 #include "cli/go_usage.h"
+#include "cli/name_match.h"
 #include "cli/table_writer.h"
 #include "cli/tracking_context.h"
 #include "platform/clock.h"
@@ -18,12 +19,18 @@ std::vector<std::string> With(std::vector<std::string> options,
     return options;
 }
 
-// Every named engine must be in the catalogue, or nothing is added.
-void RequireKnownEngines(const std::vector<std::string>& named, Catalogue& catalogue) {
-    const std::vector<std::string> known = catalogue.EngineNames(kAllCountries);
-    for (const std::string& name : named)
-        if (std::find(known.begin(), known.end(), name) == known.end())
-            throw UsageError{"the catalogue has no engine '" + name + "'; nothing was added"};
+// The catalogue's names of the named engines, in any letter case; one unknown name and
+// nothing is added.
+std::vector<std::string> KnownEngines(const std::vector<std::string>& named, Catalogue& catalogue) {
+    std::vector<std::string> known;
+    for (const std::string& name : named) {
+        try {
+            known.push_back(MatchEngineName(catalogue, name));
+        } catch (const UsageError& e) {
+            throw UsageError{e.message + "; nothing was added"};
+        }
+    }
+    return known;
 }
 
 int TrackAdd(const CliOptions& options, CliContext& context) {
@@ -32,9 +39,8 @@ int TrackAdd(const CliOptions& options, CliContext& context) {
     const std::vector<std::string> engines = options.Values("engine");
     RequireGo({false, true, options.Value("term"), options.Value("site"), depth, engines.size()},
               "track add");
-    RequireKnownEngines(engines, context.OpenCatalogue());
     std::vector<TrackItem> items;
-    for (const std::string& engine : engines)
+    for (const std::string& engine : KnownEngines(engines, context.OpenCatalogue()))
         items.push_back({options.Value("term"), options.Value("site"), engine, depth,
                          options.Has("strict"), SystemClock().Now()});
     TrackingDb db(TrackingFile(options, context), TrackingDb::Opening::CreateWhenMissing);

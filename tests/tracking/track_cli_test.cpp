@@ -42,8 +42,9 @@ protected:
 };
 
 TEST_F(TrackCli, AddRunAndHistoryGiveRanksAndNeverARankForABlockedCheck) {
+    // Names in any letter case; the list keeps the catalogue's spelling.
     auto add = Cli({"track", "add", "--term", "red fox", "--site", "fox.test", "--engine", "Moving",
-                    "--engine", "Refusing", "--depth", "20"});
+                    "--engine", "refusing", "--depth", "20"});
     ASSERT_EQ(add.exitCode, 0) << add.err;
     EXPECT_EQ(add.out, "added 2, updated 0\n");
     auto first = Cli({"track", "run"});
@@ -98,11 +99,15 @@ TEST_F(TrackCli, BadInputChangesNothing) {
         {{"track", "fly"}, 2, "unknown track command 'fly'"},
         {{"track", "run", "--shard", "3/2"}, 2, "--shard takes K/N"},
         {{"history", "--format", "xml"}, 2, "--format takes tsv, csv or json"},
+        // No half a table on stdout before the error: a script reading it sees nothing.
+        {{"history", "--format", "json"}, 1, "TRACKING.DB' does not exist"},
+        {{"track", "list"}, 1, "TRACKING.DB' does not exist"},
     };
     for (const Case& c : cases) {
         auto result = Cli(c.args);
         EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, "") << c.message;
         EXPECT_FALSE(std::filesystem::exists(db)) << c.message;
     }
     // A damaged file is named and left byte for byte as it was.
