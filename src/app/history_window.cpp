@@ -131,6 +131,7 @@ QWidget* HistoryWindow::BuildCommands() {
     m_remove = button("&Remove", "removeItems", &HistoryWindow::RemoveSelected);
     m_run = button("Run &Now", "runNow", &HistoryWindow::RunNow);
     m_stopButton = button("&Stop", "stopRun", &HistoryWindow::StopRun);
+    button("Sc&hedule...", "scheduleRuns", &HistoryWindow::AskAndSchedule);
     m_export = new QPushButton("&Export", bar);
     m_export->setObjectName("exportHistory");
     m_export->setMenu(BuildExportMenu());

@@ -59,6 +59,12 @@ public:
     void RunNow();
     void StopRun();
 
+    // `track run` on this window's list every `seconds`, through the same code as
+    // `track schedule`; the text tells the user what was done, with the crontab line to add
+    // where there is no systemd user instance. Throw Error.
+    QString ScheduleRuns(int64_t seconds);
+    QString UnscheduleRuns();
+
     // By the file's extension; throw Error.
     void ExportTable(const std::string& path) const;
     void ExportSelectedHistory(const std::string& path) const;
@@ -78,6 +84,7 @@ private:
     void BuildLayout();
     QWidget* BuildCommands();
     void AskAndAdd();
+    void AskAndSchedule();
     QMenu* BuildExportMenu();
     // Asks for a file with `filters` and hands it to `write`; errors go to the error box.
     void AskAndSave(const QString& caption, const QString& filters,

@@ -17,8 +17,8 @@ struct RankRange {
 
 using ItemKey = std::tuple<std::string, std::string, std::string>;  // term, site, engine
 
-// The rank range of every item with a found check, in one pass over the history; what a
-// list of many items shows without asking for each item's every check.
+// The rank range of every listed item with a found check, in one query; what a list of many
+// items shows without asking for each item's every check.
 std::map<ItemKey, RankRange> RankRanges(TrackingDb& db);
 
 }  // namespace ks

@@ -29,6 +29,8 @@ const char* const kSteps[] = {
     " codec TEXT NOT NULL, body BLOB NOT NULL);"
     "ALTER TABLE runs ADD COLUMN shard TEXT NOT NULL DEFAULT '';"
     "CREATE INDEX checks_by_time ON checks (time);",
+    // 2 -> 3: an item's best and worst rank found by two seeks, not by reading its checks.
+    "CREATE INDEX checks_by_rank ON checks (term, site, engine, outcome, rank);",
 };
 static_assert(std::size(kSteps) == kTrackingSchemaVersion);
 

@@ -5,7 +5,7 @@
 namespace ks {
 
 // The schema version this build writes, kept in PRAGMA user_version.
-inline constexpr int kTrackingSchemaVersion = 2;
+inline constexpr int kTrackingSchemaVersion = 3;
 // PRAGMA application_id of a tracking database ("KSTR"): a file without it is foreign.
 inline constexpr int kTrackingApplicationId = 0x4B535452;
 

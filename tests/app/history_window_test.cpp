@@ -8,6 +8,7 @@
 #include <QLineSeries>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScatterSeries>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -22,6 +23,8 @@
 #include "app/rank_chart.h"
 #include "history_fixture.h"
 #include "support/local_engine.h"
+#include "support/temp_dir.h"
+#include "tracking/schedule.h"
 #include "window_fixture.h"
 
 namespace ks::test {
@@ -67,6 +70,22 @@ private:
         }
         return history.Table().rowCount() > 0;
     }
+
+    // The schedule's folders point into a temporary folder with no systemd user instance, so
+    // the crontab line is what the window gives, and the user's own units stay untouched.
+    struct NoSystemdHere {
+        TempDir config, runtime;
+        QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME"), oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+        NoSystemdHere() {
+            qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.Path().string()));
+            qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.Path().string()));
+        }
+        ~NoSystemdHere() {
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+            qputenv("XDG_RUNTIME_DIR", oldRuntime);
+        }
+        std::filesystem::path Units() const { return config.Path() / "systemd" / "user"; }
+    };
 
     template <typename T>
     static std::vector<T*> SeriesOf(RankChart& chart) {
@@ -307,6 +326,47 @@ private slots:
         QVERIFY(stopped >= 1);
         TrackingDb db(Db(fixture), TrackingDb::Opening::MustExist);
         QCOMPARE(db.Runs(1).front().ending, std::string("stopped"));
+    }
+
+    void scheduleWithoutSystemdGivesTheCrontabLineForThisList() {
+        NoSystemdHere here;
+        WindowFixture fixture;
+        auto window = Open(fixture);
+        HistoryWindow& history = ShowRankHistory(*window);
+        QVERIFY(Child<QPushButton>(history, "scheduleRuns")->isEnabled());
+        struct Case {
+            int64_t every;
+            const char* cron;
+        } cases[] = {{6 * 3600, "0 */6 * * * '"}, {24 * 3600, "0 0 * * * '"}};
+        for (const Case& c : cases) {
+            const std::string text = history.ScheduleRuns(c.every).toStdString();
+            QVERIFY2(text.find("crontab -e") != std::string::npos, text.c_str());
+            QVERIFY2(text.find(std::string("\n\n") + c.cron) != std::string::npos, text.c_str());
+            const std::string run = "kestrel-scout-cli' 'track' 'run' '--db' '" +
+                                    std::filesystem::absolute(Db(fixture)).string() + "'";
+            QVERIFY2(text.find(run) != std::string::npos, text.c_str());
+        }
+        QVERIFY(!std::filesystem::exists(here.Units()));
+        // cron cannot repeat every 7 hours: the window is told, nothing is written.
+        QVERIFY_THROWS_EXCEPTION(std::exception, history.ScheduleRuns(7 * 3600));
+    }
+
+    void removeScheduleTakesTheTimerAway() {
+        NoSystemdHere here;
+        WindowFixture fixture;
+        auto window = Open(fixture);
+        HistoryWindow& history = ShowRankHistory(*window);
+        QVERIFY(history.UnscheduleRuns().startsWith("No systemd timer was scheduled."));
+        std::filesystem::create_directories(here.Units());
+        WriteFile(here.Units() / kScheduleTimerName, "[Timer]\n");
+        WriteFile(here.Units() / kScheduleServiceName, "[Service]\n");
+        const QString text = history.UnscheduleRuns();
+        QVERIFY2(text.startsWith("Removed " + QString::fromStdString(
+                                                  (here.Units() / kScheduleTimerName).string())),
+                 qPrintable(text));
+        QVERIFY(text.contains("crontab -e"));
+        QVERIFY(!std::filesystem::exists(here.Units() / kScheduleTimerName));
+        QVERIFY(!std::filesystem::exists(here.Units() / kScheduleServiceName));
     }
 
     void sizeAndSplitAreKeptInFormIni() {

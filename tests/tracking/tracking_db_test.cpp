@@ -55,6 +55,11 @@ TEST(TrackingDb, MigratesAFirstVersionFileKeepingItsHistory) {
     SqliteStatement archived(db.Connection(), "SELECT count(*) FROM archive");
     archived.Step();
     EXPECT_EQ(archived.ColumnInteger(0), 1);
+    // The newest version's index for the list's best and worst ranks is there too.
+    SqliteStatement index(db.Connection(),
+                          "SELECT count(*) FROM sqlite_master WHERE name = 'checks_by_rank'");
+    index.Step();
+    EXPECT_EQ(index.ColumnInteger(0), 1);
 }
 
 TEST(TrackingDb, RefusesForeignDamagedOrMissingFilesLeavingThemAsTheyWere) {
