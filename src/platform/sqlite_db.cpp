@@ -112,10 +112,14 @@ int SqliteStatement::ColumnType(int column) const { return sqlite3_column_type(m
 bool SqliteStatement::ColumnIsNull(int column) const { return ColumnType(column) == SQLITE_NULL; }
 
 std::string SqliteStatement::ColumnText(int column) const {
+    return std::string(ColumnBytes(column));
+}
+
+std::string_view SqliteStatement::ColumnBytes(int column) const {
     const void* data = sqlite3_column_blob(m_stmt, column);
     int size = sqlite3_column_bytes(m_stmt, column);
-    return data ? std::string(static_cast<const char*>(data), static_cast<size_t>(size))
-                : std::string();
+    return data ? std::string_view(static_cast<const char*>(data), static_cast<size_t>(size))
+                : std::string_view();
 }
 
 int64_t SqliteStatement::ColumnInteger(int column) const {

@@ -68,6 +68,8 @@ public:
     bool ColumnIsNull(int column) const;
     // The column's bytes, NUL bytes included; NULL reads as empty text.
     std::string ColumnText(int column) const;
+    // The same bytes without a copy; valid until the next Step or Reset.
+    std::string_view ColumnBytes(int column) const;
     int64_t ColumnInteger(int column) const;
 
 private:

@@ -25,15 +25,26 @@ std::string CompressPage(const std::string& page) {
     return out;
 }
 
-std::string DecompressPage(const std::string& codec, const std::string& bytes) {
-    if (codec != kPageCodec) throw Error("Archived page in an unknown codec '" + codec + "'");
+PageDecompressor::PageDecompressor() : m_context(ZSTD_createDCtx()) {
+    if (!m_context) throw Error("Cannot set up page decompression");
+}
+
+PageDecompressor::~PageDecompressor() { ZSTD_freeDCtx(m_context); }
+
+void PageDecompressor::Decompress(std::string_view codec, std::string_view bytes,
+                                  std::string& page) {
+    if (codec != kPageCodec)
+        throw Error("Archived page in an unknown codec '" + std::string(codec) + "'");
     const unsigned long long size = ZSTD_getFrameContentSize(bytes.data(), bytes.size());
     if (size == ZSTD_CONTENTSIZE_ERROR || size == ZSTD_CONTENTSIZE_UNKNOWN || size > kLargestPage)
         throw Error("Archived page is damaged");
-    std::string page(static_cast<size_t>(size), '\0');
-    const size_t got = ZSTD_decompress(page.data(), page.size(), bytes.data(), bytes.size());
-    if (ZSTD_isError(got) || got != size) throw Error("Archived page is damaged");
-    return page;
+    page.resize(static_cast<size_t>(size));
+    const size_t got =
+        ZSTD_decompressDCtx(m_context, page.data(), page.size(), bytes.data(), bytes.size());
+    if (ZSTD_isError(got) || got != size) {
+        page.clear();
+        throw Error("Archived page is damaged");
+    }
 }
 
 }  // namespace ks

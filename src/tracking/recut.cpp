@@ -2,6 +2,8 @@
 
 #include <map>
 #include <optional>
+#include <span>
+#include <tuple>
 
 #include "scripts/engine_loading.h"
 #include "search/match.h"
@@ -18,7 +20,7 @@ bool MayBeRecut(Outcome outcome) { return IsRead(outcome) || outcome == Outcome:
 
 // The check as the current script reads its archived pages; none when it cannot read them
 // or they do not reach an answer (the depth, the engine's last page, or a hit).
-std::optional<CheckRecord> CutAgain(const CheckRecord& earlier, std::vector<PageRecord>& pages,
+std::optional<CheckRecord> CutAgain(const CheckRecord& earlier, std::span<PageRecord> pages,
                                     const LoadedEngine& engine, const TrackItem& item) {
     SearchRun run;
     run.Use(engine);
@@ -84,32 +86,52 @@ RecutCount RecutArchive(TrackingDb& db, Catalogue& catalogue, const std::string&
                         std::time_t since) {
     RecutCount count;
     std::map<std::string, std::optional<LoadedEngine>> engines;
-    std::vector<std::pair<CheckRecord, std::vector<PageRecord>>> rewrites;
-    for (auto& [earlier, pages] : db.ArchivedChecks(engine, since)) {
-        if (!MayBeRecut(earlier.outcome)) continue;
-        auto loaded = engines.find(earlier.engine);
-        if (loaded == engines.end()) {
-            std::optional<LoadedEngine> script;
-            try {
-                script = LoadNamedEngine(catalogue, earlier.engine);
-            } catch (const Error&) {
-            }
-            loaded = engines.emplace(earlier.engine, std::move(script)).first;
-        }
-        ++count.checks;
-        const TrackItem item = db.ListedItem(earlier.term, earlier.site, earlier.engine)
-                                   .value_or(TrackItem{earlier.term, earlier.site, earlier.engine});
-        const std::optional<CheckRecord> check =
-            loaded->second ? CutAgain(earlier, pages, *loaded->second, item) : std::nullopt;
-        if (!check) {
-            ++count.unreadable;
-            continue;
-        }
-        if (check->outcome != earlier.outcome || check->rank != earlier.rank ||
-            check->url != earlier.url)
-            ++count.changed;
-        rewrites.emplace_back(*check, std::move(pages));
+    std::map<std::tuple<std::string, std::string, std::string>, TrackItem> listed;
+    for (TrackItem& item : db.Items()) {
+        auto key = std::make_tuple(item.term, item.site, item.engine);
+        listed.emplace(std::move(key), std::move(item));
     }
+    std::vector<std::pair<CheckRecord, std::vector<PageRecord>>> rewrites;
+    db.VisitArchivedChecks(
+        engine, since, [&](const CheckRecord& earlier, std::span<PageRecord> pages) {
+            if (!MayBeRecut(earlier.outcome)) return;
+            auto loaded = engines.find(earlier.engine);
+            if (loaded == engines.end()) {
+                std::optional<LoadedEngine> script;
+                try {
+                    script = LoadNamedEngine(catalogue, earlier.engine);
+                } catch (const Error&) {
+                }
+                loaded = engines.emplace(earlier.engine, std::move(script)).first;
+            }
+            ++count.checks;
+            const auto item = listed.find(std::tie(earlier.term, earlier.site, earlier.engine));
+            const std::optional<CheckRecord> check =
+                loaded->second
+                    ? CutAgain(earlier, pages, *loaded->second,
+                               item != listed.end()
+                                   ? item->second
+                                   : TrackItem{earlier.term, earlier.site, earlier.engine})
+                    : std::nullopt;
+            if (!check) {
+                ++count.unreadable;
+                return;
+            }
+            if (check->outcome != earlier.outcome || check->rank != earlier.rank ||
+                check->url != earlier.url)
+                ++count.changed;
+            // Only what the rewrite stores; the bodies stay behind for the next check.
+            std::vector<PageRecord> kept;
+            kept.reserve(pages.size());
+            for (PageRecord& page : pages)
+                kept.push_back({page.number,
+                                {},
+                                std::move(page.verdict),
+                                std::move(page.results),
+                                {},
+                                page.id});
+            rewrites.emplace_back(*check, std::move(kept));
+        });
     db.RewriteChecks(rewrites);
     return count;
 }

@@ -4,8 +4,9 @@
 
 namespace ks {
 
-std::vector<std::pair<CheckRecord, std::vector<PageRecord>>> TrackingDb::ArchivedChecks(
-    const std::string& engine, std::time_t since) const {
+void TrackingDb::VisitArchivedChecks(
+    const std::string& engine, std::time_t since,
+    const std::function<void(const CheckRecord&, std::span<PageRecord>)>& visit) const {
     SqliteStatement query(
         m_db,
         "SELECT c.id, c.run, c.time, c.term, c.site, c.engine, c.outcome, c.rank, c.page, c.url, "
@@ -14,10 +15,15 @@ std::vector<std::pair<CheckRecord, std::vector<PageRecord>>> TrackingDb::Archive
         "WHERE (?1 = '' OR c.engine = ?1) AND c.time >= ?2 ORDER BY c.time, c.id, p.number");
     query.Bind(1, engine);
     query.Bind(2, static_cast<int64_t>(since));
-    std::vector<std::pair<CheckRecord, std::vector<PageRecord>>> checks;
+    PageDecompressor decompressor;
+    CheckRecord check;
+    // Grows to the most pages a check has; the bodies keep their buffers between checks.
+    std::vector<PageRecord> pages;
+    size_t used = 0;
     while (query.Step()) {
-        if (checks.empty() || checks.back().first.id != query.ColumnInteger(0)) {
-            CheckRecord check;
+        if (used == 0 || check.id != query.ColumnInteger(0)) {
+            if (used != 0) visit(check, std::span(pages.data(), used));
+            used = 0;
             check.id = query.ColumnInteger(0);
             check.run = query.ColumnInteger(1);
             check.time = static_cast<std::time_t>(query.ColumnInteger(2));
@@ -30,20 +36,22 @@ std::vector<std::pair<CheckRecord, std::vector<PageRecord>>> TrackingDb::Archive
             check.url = query.ColumnText(9);
             check.request = query.ColumnText(10);
             check.reason = query.ColumnText(11);
-            checks.emplace_back(std::move(check), std::vector<PageRecord>{});
         }
-        PageRecord page;
+        if (used == pages.size()) pages.emplace_back();
+        PageRecord& page = pages[used++];
         page.id = query.ColumnInteger(12);
         page.number = static_cast<int32_t>(query.ColumnInteger(13));
         page.request = query.ColumnText(14);
         page.verdict = query.ColumnText(15);
+        page.results.clear();
         try {
-            page.body = DecompressPage(query.ColumnText(16), query.ColumnText(17));
+            const std::string codec = query.ColumnText(16);
+            decompressor.Decompress(codec, query.ColumnBytes(17), page.body);
         } catch (const Error&) {
+            page.body.clear();
         }
-        checks.back().second.push_back(std::move(page));
     }
-    return checks;
+    if (used != 0) visit(check, std::span(pages.data(), used));
 }
 
 void TrackingDb::RewriteChecks(

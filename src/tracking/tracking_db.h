@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,11 +55,13 @@ public:
     std::vector<CheckRecord> LatestReadChecks(const TrackItem& item, int limit) const;
     ItemSummary Summary(const TrackItem& item) const;
 
-    // The checks of `engine` (every engine when empty) from `since` on that have archived
-    // pages, oldest first, each with those pages in order, bodies decompressed (a body that
-    // does not decompress is left empty).
-    std::vector<std::pair<CheckRecord, std::vector<PageRecord>>> ArchivedChecks(
-        const std::string& engine, std::time_t since) const;
+    // Calls `visit` with each check of `engine` (every engine when empty) from `since` on
+    // that has archived pages, oldest first, and those pages in order, bodies decompressed (a
+    // body that does not decompress is left empty). The pages' storage is reused from one
+    // check to the next: `visit` keeps what it needs of them.
+    void VisitArchivedChecks(
+        const std::string& engine, std::time_t since,
+        const std::function<void(const CheckRecord&, std::span<PageRecord>)>& visit) const;
     // Rewrites each check's outcome, rank, page, url, request and reason, and the result
     // lists of its pages (by page id), all in one transaction.
     void RewriteChecks(const std::vector<std::pair<CheckRecord, std::vector<PageRecord>>>& checks);
