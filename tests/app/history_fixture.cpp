@@ -6,7 +6,10 @@
 namespace ks::test {
 
 std::time_t RunTime(size_t index, size_t count) {
-    return std::time(nullptr) - 3600 - std::time_t(count - 1 - index) * 86400;
+    // One "now" for the whole test: a second ticking over between writing a history and
+    // formatting the times a test expects would make them differ.
+    static const std::time_t now = std::time(nullptr);
+    return now - 3600 - std::time_t(count - 1 - index) * 86400;
 }
 
 void WriteHistory(const std::filesystem::path& file,
