@@ -21,51 +21,38 @@ namespace ks::test {
 class ResultsCommandsTest : public QObject {
     Q_OBJECT
 
-private:
-    static QAction* Command(MainWindow& window, const QString& caption) {
-        for (QAction* action : window.menuBar()->findChildren<QAction*>())
-            if (action->text() == caption) return action;
-        throw std::runtime_error("no command " + caption.toStdString());
-    }
-
-    static void AddHit(MainWindow& window, int rank, const std::string& term) {
-        window.Results().AddResultRow(MakeResultRow(
-            {rank, 1, "fox.test", term, "http://se.test/?q=x", "Alpha", "http://se.test/"},
-            "12/05/2024"));
-    }
-
 private slots:
     void saveThenOpenRestoresCellsAndWidthsAndTheCommands() {
         WindowFixture fixture;
         fixture.WriteEngines({{LocalEngine(fixture.Server(), "Alpha"), "DE", ""}});
         auto window = fixture.OpenWindow();
-        QVERIFY(!Command(*window, "&Save Results...")->isEnabled());
-        AddHit(*window, 3, "bird, of prey");
-        AddHit(*window, 12, "falcon");
+        QVERIFY(!MenuCommand(*window, "&Save Results...")->isEnabled());
+        AddSampleHit(*window, 3, "bird, of prey");
+        AddSampleHit(*window, 12, "falcon");
         window->UpdateResultCommands();
-        QVERIFY(Command(*window, "&Save Results...")->isEnabled());
+        QVERIFY(MenuCommand(*window, "&Save Results...")->isEnabled());
         window->Grid().SetColumnWidths({50, 60, 70, 80, 90, 100});
 
         const QString file = QString::fromStdString((fixture.ExeFolder() / "ranks.ks").string());
         SetNextResultsFileName(file);
-        Command(*window, "&Save Results...")->trigger();
+        MenuCommand(*window, "&Save Results...")->trigger();
         QCOMPARE(QString::fromStdString(window->Folders().KSExportFolder),
                  QString::fromStdString(fixture.ExeFolder().string()));
 
-        Command(*window, "&Clear Results...")->trigger();
+        MenuCommand(*window, "&Clear Results...")->trigger();
         QVERIFY(!window->Results().HoldsResult());
-        QVERIFY(!Command(*window, "&Save Results...")->isEnabled());
+        QVERIFY(!MenuCommand(*window, "&Save Results...")->isEnabled());
 
         SetNextResultsFileName(file);
-        Command(*window, "&Open Results...")->trigger();
+        MenuCommand(*window, "&Open Results...")->trigger();
         QCOMPARE(window->Results().Grid().RowCount(), 3);
         QVERIFY(window->Results().Grid().Cell(4, 1).find("bird, of prey") != std::string::npos);
         QCOMPARE(window->Results().Grid().Cell(1, 2), std::string("12"));
         QCOMPARE(window->Grid().ColumnWidths().mid(0, 3), QList<int>({50, 60, 70}));
-        QVERIFY(Command(*window, "&Save Results...")->isEnabled());
+        QVERIFY(MenuCommand(*window, "&Save Results...")->isEnabled());
 
         // A new run's rows go below the ones read back.
-        AddHit(*window, 7, "kestrel");
+        AddSampleHit(*window, 7, "kestrel");
         QCOMPARE(window->Results().Grid().RowCount(), 4);
     }
 
@@ -73,11 +60,11 @@ private slots:
         WindowFixture fixture;
         fixture.WriteEngines({{LocalEngine(fixture.Server(), "Alpha"), "DE", ""}});
         auto window = fixture.OpenWindow();
-        AddHit(*window, 3, "fox");
+        AddSampleHit(*window, 3, "fox");
         const std::filesystem::path bad = fixture.ExeFolder() / "bad.ks";
         WriteFile(bad, "no counts here\r\n");
         SetNextResultsFileName(QString::fromStdString(bad.string()));
-        Command(*window, "&Open Results...")->trigger();
+        MenuCommand(*window, "&Open Results...")->trigger();
         QCOMPARE(ErrorBox::Recorded().size(), 1);
         QVERIFY2(ErrorBox::Recorded()[0].startsWith("File contains no data or corrupt file "),
                  qPrintable(ErrorBox::Recorded()[0]));
@@ -90,9 +77,9 @@ private slots:
         fixture.WriteEngines({{LocalEngine(fixture.Server(), "Alpha"), "DE", ""}});
         auto window = fixture.OpenWindow();
         for (int rank = 1; rank <= 120; ++rank)
-            AddHit(*window, rank, "term" + std::to_string(rank));
+            AddSampleHit(*window, rank, "term" + std::to_string(rank));
         window->UpdateResultCommands();
-        Command(*window, "&Print")->trigger();
+        MenuCommand(*window, "&Print")->trigger();
         const QString pdf =
             QString::fromStdString(window->Folders().KSExportFolder) + "/KesScout.pdf";
         QProcess text;
@@ -110,12 +97,12 @@ private slots:
         WindowFixture fixture;
         fixture.WriteEngines({{LocalEngine(fixture.Server(), "Alpha"), "DE", ""}});
         auto window = fixture.OpenWindow();
-        AddHit(*window, 1, "fox");
+        AddSampleHit(*window, 1, "fox");
         window->UpdateResultCommands();
         auto* progress = Child<ProgressCaptionBar>(*window, "JvSpecialProgress1");
         const std::string first = window->Folders().KSExportFolder;
-        Command(*window, "&Print")->trigger();
-        Command(*window, "&Print")->trigger();
+        MenuCommand(*window, "&Print")->trigger();
+        MenuCommand(*window, "&Print")->trigger();
         QVERIFY(std::filesystem::file_size(first + "/KesScout.pdf") > 0);
         QVERIFY(std::filesystem::file_size(first + "/KesScout 2.pdf") > 0);
         QCOMPARE(progress->Caption(),
@@ -125,14 +112,14 @@ private slots:
         const std::filesystem::path other = fixture.ExeFolder() / "elsewhere";
         std::filesystem::create_directory(other);
         SetNextResultsFileName(QString::fromStdString((other / "saved.ks").string()));
-        Command(*window, "&Save Results...")->trigger();
-        Command(*window, "&Print")->trigger();
+        MenuCommand(*window, "&Save Results...")->trigger();
+        MenuCommand(*window, "&Print")->trigger();
         QVERIFY(std::filesystem::exists(other / "KesScout.pdf"));
 
         // A folder that is gone: the error box, and the caption still names the last print.
         std::filesystem::remove_all(other);
         ErrorBox::SetRecording(true);
-        Command(*window, "&Print")->trigger();
+        MenuCommand(*window, "&Print")->trigger();
         QCOMPARE(ErrorBox::Recorded().size(), 1);
         QVERIFY2(ErrorBox::Recorded()[0].startsWith(
                      QString::fromStdString("Cannot Create " + (other / "KesScout.pdf").string())),

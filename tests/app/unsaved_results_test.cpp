@@ -18,19 +18,6 @@ class UnsavedResultsTest : public QObject {
     Q_OBJECT
 
 private:
-    static QAction* Command(MainWindow& window, const QString& caption) {
-        for (QAction* action : window.menuBar()->findChildren<QAction*>())
-            if (action->text() == caption) return action;
-        throw std::runtime_error("no command " + caption.toStdString());
-    }
-
-    static void AddHit(MainWindow& window, int rank) {
-        window.Results().AddResultRow(MakeResultRow(
-            {rank, 1, "fox.test", "fox", "http://se.test/?q=x", "Alpha", "http://se.test/"},
-            "12/05/2024"));
-        window.UpdateResultCommands();
-    }
-
     static std::vector<std::string> Ranks(MainWindow& window) {
         std::vector<std::string> ranks;
         const ResultGrid& grid = window.Results().Grid();
@@ -46,15 +33,17 @@ private slots:
         {
             auto window = fixture.OpenWindow();
             recovery = window->RecoveryFile();
-            QVERIFY(!Command(*window, "&Reopen Unsaved Results")->isEnabled());
-            AddHit(*window, 4);
-            AddHit(*window, 7);
+            QVERIFY(!MenuCommand(*window, "&Reopen Unsaved Results")->isEnabled());
+            AddSampleHit(*window, 4, "fox");
+            window->UpdateResultCommands();
+            AddSampleHit(*window, 7, "fox");
+            window->UpdateResultCommands();
             window->close();
         }
         QVERIFY(std::filesystem::exists(recovery));
         {
             auto window = fixture.OpenWindow();
-            QAction* reopen = Command(*window, "&Reopen Unsaved Results");
+            QAction* reopen = MenuCommand(*window, "&Reopen Unsaved Results");
             QVERIFY(reopen->isEnabled());
             reopen->trigger();
             QCOMPARE(Ranks(*window), (std::vector<std::string>{"4", "7"}));
@@ -66,12 +55,13 @@ private slots:
         {
             // Results already in the grid stay; the kept ones come below them.
             auto window = fixture.OpenWindow();
-            AddHit(*window, 1);
-            Command(*window, "&Reopen Unsaved Results")->trigger();
+            AddSampleHit(*window, 1, "fox");
+            window->UpdateResultCommands();
+            MenuCommand(*window, "&Reopen Unsaved Results")->trigger();
             QCOMPARE(Ranks(*window), (std::vector<std::string>{"1", "4", "7"}));
             SetNextResultsFileName(
                 QString::fromStdString((fixture.ExeFolder() / "kept.ks").string()));
-            Command(*window, "&Save Results...")->trigger();
+            MenuCommand(*window, "&Save Results...")->trigger();
             window->close();  // saved: nothing to keep
         }
         QVERIFY(!std::filesystem::exists(recovery));
@@ -82,12 +72,14 @@ private slots:
         WindowFixture fixture;
         fixture.WriteEngines({{LocalEngine(fixture.Server(), "Alpha"), "DE", ""}});
         auto window = fixture.OpenWindow();
-        QAction* undo = Command(*window, "&Undo Clear Results");
+        QAction* undo = MenuCommand(*window, "&Undo Clear Results");
         QCOMPARE(undo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
         QVERIFY(!undo->isEnabled());
-        AddHit(*window, 4);
-        AddHit(*window, 7);
-        Command(*window, "&Clear Results...")->trigger();
+        AddSampleHit(*window, 4, "fox");
+        window->UpdateResultCommands();
+        AddSampleHit(*window, 7, "fox");
+        window->UpdateResultCommands();
+        MenuCommand(*window, "&Clear Results...")->trigger();
         QVERIFY(!window->Results().HoldsResult());  // at once, no question asked
         QVERIFY(undo->isEnabled());
         // The key, typed while the search term box has the focus.
@@ -96,20 +88,21 @@ private slots:
         QTest::keyClicks(term, "owl");
         QTest::keyClick(window->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(Ranks(*window), (std::vector<std::string>{"4", "7"}));
-        QVERIFY(Command(*window, "&Save Results...")->isEnabled());
+        QVERIFY(MenuCommand(*window, "&Save Results...")->isEnabled());
         QVERIFY(!undo->isEnabled());
 
         // An open ends what can be undone.
         SetNextResultsFileName(QString::fromStdString((fixture.ExeFolder() / "two.ks").string()));
-        Command(*window, "&Save Results...")->trigger();
-        Command(*window, "&Clear Results...")->trigger();
+        MenuCommand(*window, "&Save Results...")->trigger();
+        MenuCommand(*window, "&Clear Results...")->trigger();
         SetNextResultsFileName(QString::fromStdString((fixture.ExeFolder() / "two.ks").string()));
-        Command(*window, "&Open Results...")->trigger();
+        MenuCommand(*window, "&Open Results...")->trigger();
         QVERIFY(!undo->isEnabled());
 
         // Cleared unsaved results are kept when the window closes right after.
-        AddHit(*window, 9);
-        Command(*window, "&Clear Results...")->trigger();
+        AddSampleHit(*window, 9, "fox");
+        window->UpdateResultCommands();
+        MenuCommand(*window, "&Clear Results...")->trigger();
         const std::filesystem::path recovery = window->RecoveryFile();
         window->close();
         QVERIFY(std::filesystem::exists(recovery));

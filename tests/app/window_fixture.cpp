@@ -1,11 +1,14 @@
 #include "window_fixture.h"
 
+#include <QMenuBar>
 #include <QTest>
 
 #include "app/error_box.h"
 #include "app/link_opener.h"
+#include "app/result_table_model.h"
 #include "platform/app_paths.h"
 #include "platform/settings_store.h"
+#include "results/result_row.h"
 #include "scripts/catalogue.h"
 
 namespace ks::test {
@@ -49,6 +52,18 @@ std::unique_ptr<MainWindow> WindowFixture::Show(std::unique_ptr<MainWindow> wind
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get())) throw std::runtime_error("window not shown");
     return window;
+}
+
+QAction* MenuCommand(MainWindow& window, const QString& caption) {
+    for (QAction* action : window.menuBar()->findChildren<QAction*>())
+        if (action->text() == caption) return action;
+    throw std::runtime_error("no command " + caption.toStdString());
+}
+
+void AddSampleHit(MainWindow& window, int rank, const std::string& term) {
+    window.Results().AddResultRow(MakeResultRow(
+        {rank, 1, "fox.test", term, "http://se.test/?q=x", "Alpha", "http://se.test/"},
+        "12/05/2024"));
 }
 
 }  // namespace ks::test

@@ -11,6 +11,7 @@
 #include "support/http_server.h"
 #include "support/temp_dir.h"
 
+class QAction;
 class QWidget;
 
 namespace ks::test {
@@ -50,6 +51,12 @@ private:
     HttpServer m_server;
     QList<QUrl> m_opened;
 };
+
+// The menu command of `window` with that caption; fails the test when there is none.
+QAction* MenuCommand(MainWindow& window, const QString& caption);
+
+// Adds one hit of engine "Alpha" for fox.test at `rank` on page 1 to the window's grid.
+void AddSampleHit(MainWindow& window, int rank, const std::string& term);
 
 // The child of `window` with that object name; fails the test when there is none.
 template <typename T>
