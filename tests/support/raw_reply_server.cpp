@@ -7,21 +7,12 @@
 
 #include <stdexcept>
 
+#include "support/silent_server.h"
+
 namespace ks::test {
 
 RawReplyServer::RawReplyServer(std::string reply) : m_reply(std::move(reply)) {
-    m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(m_socket, 8) != 0 ||
-        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        if (m_socket >= 0) ::close(m_socket);
-        throw std::runtime_error("cannot open a listening socket on 127.0.0.1");
-    }
-    m_port = ntohs(address.sin_port);
+    m_socket = ListenOnLoopback(m_port);
     m_thread = std::thread([this] { Serve(); });
 }
 

@@ -2,6 +2,10 @@
 
 namespace ks::test {
 
+// A socket listening on a free port of 127.0.0.1, its port in `port`; throws
+// std::runtime_error when none can be opened. The caller closes it.
+int ListenOnLoopback(int& port);
+
 // A socket listening on 127.0.0.1 that never accepts: the system completes the
 // connection and takes the request, and no answer, not even a TLS handshake, ever comes.
 class SilentServer {
