@@ -33,20 +33,7 @@ test::PageCut ScorePage(Catalogue& catalogue, const std::string& engineName,
                         const test::SavedPage& page, test::Score& score) {
     const test::PageCut cut = test::CutSavedRealPage(catalogue, engineName, page);
     score.Add(cut);
-    if (std::getenv("KS_ACCURACY_PAGES")) {
-        std::printf("  %-70s rank %2d/%2d of %2d  order %2d/%2d of %2d\n", page.name.c_str(),
-                    cut.correct, cut.recorded, cut.expected, cut.orderMatched, cut.orderFound,
-                    cut.orderAnnotated);
-        for (const auto& [rank, host] : cut.missed)
-            std::printf("      missed %d %s\n", rank, host.c_str());
-        for (const auto& [rank, host] : cut.misplaced)
-            std::printf("      not expected %d %s\n", rank, host.c_str());
-        if (!cut.unnamed.empty()) {
-            std::printf("      items showing no annotated site:");
-            for (int rank : cut.unnamed) std::printf(" %d", rank);
-            std::printf("\n");
-        }
-    }
+    if (std::getenv("KS_ACCURACY_PAGES")) test::PrintPageCut(page, cut);
     return cut;
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 
 #include "accuracy/saved_pages.h"
@@ -19,6 +20,7 @@ namespace {
 
 constexpr size_t kEnoughPages = 4;  // two to learn from, two or more to score on
 constexpr size_t kResultsNamed = 5;
+constexpr const char* kColumns = "  recall     prec   recall     prec";
 
 // What the learned script must reach on the pages it was not learned from.
 struct Floor {
@@ -85,10 +87,9 @@ TEST(LearnedScripts, HoldOnTheOtherPagesOfTheirEra) {
     const std::map<std::string, std::string> env = {{"HOME", home.Path().string()},
                                                     {"XDG_CONFIG_HOME", (home / "config").string()},
                                                     {"XDG_DATA_HOME", (home / "data").string()}};
-    std::printf("\n%-26s %5s %8s %9s %8s %9s\n", "era (pages scored)", "", "learned", "", "by hand",
-                "");
-    std::printf("%-26s %5s %8s %9s %8s %9s\n", "", "pages", "recall", "precision", "recall",
-                "precision");
+    std::printf("\n%-26s %5s %-35s %-35s\n", "", "", "learned: rank, then order",
+                "by hand: rank, then order");
+    std::printf("%-26s %5s %35s %35s\n", "era", "pages", kColumns, kColumns);
     size_t erasLearned = 0;
     for (const test::Era& era : eras) {
         std::vector<const test::SavedPage*> eraPages = pagesOfEra[era.script];
@@ -110,12 +111,17 @@ TEST(LearnedScripts, HoldOnTheOtherPagesOfTheirEra) {
         const test::ProcessResult learn =
             test::RunProcess(KS_CLI, LearnArguments(era, from, output), env);
         ASSERT_EQ(learn.exitCode, 0) << era.script << ": " << learn.err;
+        if (std::getenv("KS_ACCURACY_PAGES"))
+            std::printf("%s learned from %s and %s\n", era.script.c_str(), from[0]->name.c_str(),
+                        from[1]->name.c_str());
         PageSigns signs;
         const EngineRecord learned = ParseEngineText(test::ReadFile(output), output, &signs);
         test::Score learnedScore, handScore;
         for (const test::SavedPage* page : eraPages) {
             if (page == from[0] || page == from[1]) continue;
-            learnedScore.Add(test::CutSavedRealPage(learned, signs, *page));
+            const test::PageCut cut = test::CutSavedRealPage(learned, signs, *page);
+            if (std::getenv("KS_ACCURACY_PAGES")) test::PrintPageCut(*page, cut);
+            learnedScore.Add(cut);
             handScore.Add(test::CutSavedRealPage(catalogue, era.name, *page));
         }
         ++erasLearned;
@@ -125,9 +131,11 @@ TEST(LearnedScripts, HoldOnTheOtherPagesOfTheirEra) {
                         "(no scorable result)");
             continue;
         }
-        std::printf("%-26s %5d %8.3f %9.3f %8.3f %9.3f\n", era.script.c_str(), learnedScore.pages,
-                    learnedScore.Recall(), learnedScore.Precision(), handScore.Recall(),
-                    handScore.Precision());
+        std::printf("%-26s %5d %8.3f %8.3f %8.3f %8.3f  %8.3f %8.3f %8.3f %8.3f\n",
+                    era.script.c_str(), learnedScore.pages, learnedScore.Recall(),
+                    learnedScore.Precision(), learnedScore.OrderRecall(),
+                    learnedScore.OrderPrecision(), handScore.Recall(), handScore.Precision(),
+                    handScore.OrderRecall(), handScore.OrderPrecision());
         EXPECT_GE(learnedScore.Recall(), floor->second.recall) << era.script;
         EXPECT_GE(learnedScore.Precision(), floor->second.precision) << era.script;
     }

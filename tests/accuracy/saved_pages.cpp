@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -122,6 +123,9 @@ PageCut CutSavedRealPage(const EngineRecord& record, const PageSigns& signs,
     for (const auto& [rank, host] : page.expected) hosts.insert(host);
     std::set<std::pair<int, std::string>> recorded;
     std::vector<std::string> foundSites;
+    std::set<int> adRanks;
+    for (const SavedPage::Annotated& result : page.results)
+        if (result.unscorable.rfind("an ad", 0) == 0) adRanks.insert(result.rank);
     run.inputs.anyMatch = true;
     for (size_t i = 0; i < run.resultItems.size(); ++i) {
         const int rank = static_cast<int>(i) + 1;
@@ -133,7 +137,11 @@ PageCut CutSavedRealPage(const EngineRecord& record, const PageSigns& signs,
             recorded.emplace(rank, host);
             shown.emplace_back(item.find(host), host);
         }
-        if (page.unscorableRanks.count(rank)) continue;
+        // An item at a rank annotated with no host (an ad, an opaque redirect) stands for
+        // that result and is left out; unless the annotation counted an ad there and the
+        // item shows a result: a cut that drops the ads keeps its first results in order.
+        if (page.unscorableRanks.count(rank) && (shown.empty() || !adRanks.count(rank)))
+            continue;
         std::sort(shown.begin(), shown.end());
         // An item showing no annotated site is no result; it stands in the order on its own.
         if (shown.empty()) {
@@ -159,6 +167,21 @@ PageCut CutSavedRealPage(const EngineRecord& record, const PageSigns& signs,
     cut.orderFound = static_cast<int>(foundSites.size());
     cut.orderMatched = CommonOrderLength(annotatedSites, foundSites);
     return cut;
+}
+
+void PrintPageCut(const SavedPage& page, const PageCut& cut) {
+    std::printf("  %-70s rank %2d/%2d of %2d  order %2d/%2d of %2d\n", page.name.c_str(),
+                cut.correct, cut.recorded, cut.expected, cut.orderMatched, cut.orderFound,
+                cut.orderAnnotated);
+    for (const auto& [rank, host] : cut.missed)
+        std::printf("      missed %d %s\n", rank, host.c_str());
+    for (const auto& [rank, host] : cut.misplaced)
+        std::printf("      not expected %d %s\n", rank, host.c_str());
+    if (!cut.unnamed.empty()) {
+        std::printf("      items showing no annotated site:");
+        for (int rank : cut.unnamed) std::printf(" %d", rank);
+        std::printf("\n");
+    }
 }
 
 }  // namespace ks::test

@@ -79,6 +79,9 @@ PageCut CutSavedRealPage(Catalogue& catalogue, const std::string& engineName, co
 // The same with a script that is not in a catalogue.
 PageCut CutSavedRealPage(const EngineRecord& record, const PageSigns& signs, const SavedPage& page);
 
+// The page's figures and what the cut missed, a few lines for a reader tuning a script.
+void PrintPageCut(const SavedPage& page, const PageCut& cut);
+
 // Recall and precision summed over pages, by exact rank and by order.
 struct Score {
     int pages = 0;
