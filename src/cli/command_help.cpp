@@ -67,9 +67,9 @@ constexpr const char* kSearchHelp =
     "problem as one line, e.g. \"Yahoo: page 2 blocked (HTTP 429): skipped for 60\n"
     "minutes\". An engine that blocked a run is skipped for BlockedSuspendMinutes (a\n"
     "network setting, 60 by default). Ctrl-C stops the run after the page in flight\n"
-    "(exit code 130), a second Ctrl-C quits at once. How long a request may take, how often a "
-    "failed page\n"
-    "is asked for again and the proxy are network settings of the settings file.\n"
+    "(exit code 130), a second Ctrl-C quits at once. How long a request may take, how\n"
+    "often a failed page is asked for again and the proxy are network settings of the\n"
+    "settings file.\n"
     "\n";
 
 constexpr const char* kCutHelp =
@@ -177,11 +177,10 @@ constexpr const char* kEngineLearnHelp =
     "  --page PAGE             a saved result page; repeat it for more pages (pages of\n"
     "                          two layouts get one marker each)\n"
     "  --expect URL            a result of the --page before it, in page order from rank\n"
-    "                          1, two or more per page: its address (the target, also when the "
-    "page wraps it in\n"
-    "                          a redirect link, or the link exactly as the page holds it)\n"
-    "                          or its bare host; scheme, percent-encoding and a trailing\n"
-    "                          slash do not matter\n"
+    "                          1, two or more per page: its address (the target, also\n"
+    "                          when the page wraps it in a redirect link, or the link\n"
+    "                          exactly as the page holds it) or its bare host; scheme,\n"
+    "                          percent-encoding and a trailing slash do not matter\n"
     "  --from ENGINE           keep this catalogue engine's request (URL, paging, delays,\n"
     "                          next-page keys, page signs) and learn only the cut\n"
     "  --output FILE.engine    write the script to FILE.engine (replaced only when\n"

@@ -1,8 +1,9 @@
 // Learns a script per engine layout era with `engine learn`, as a user repairing an engine
 // would: from the era's earliest and latest pages (the two most apart) and their first five
 // annotated results, keeping the era's request. Scores the learned script on the era's
-// other pages with the accuracy test's scorer, next to the hand-written script, and holds
-// it to the floors below.
+// other pages with the accuracy test's scorer, by exact rank and by order, next to the
+// hand-written script, and holds it to the floors below. KS_ACCURACY_PAGES=1 in the
+// environment prints the pages learned from and every scored page's figures.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,6 +27,8 @@ constexpr const char* kColumns = "  recall     prec   recall     prec";
 struct Floor {
     double recall;
     double precision;
+    double orderRecall;
+    double orderPrecision;
 };
 
 // A page whose first annotated results are ranks 1 to 5 and no ads, as a user reading it
@@ -54,22 +57,25 @@ std::vector<std::string> LearnArguments(const test::Era& era,
 }
 
 TEST(LearnedScripts, HoldOnTheOtherPagesOfTheirEra) {
-    // Measured when the learner was written, set a little below. Two pages show the
-    // sub-layouts of their own years only: where an era's other pages use markers that
-    // neither shows (Google, Yahoo 1999-2003, Qwant), the learned script finds less.
+    // Measured when the learner was written, set a little below. Exact rank holds a
+    // learned script to the annotators' numbering, which it cannot learn from pages whose
+    // first results are ranks 1 to 5: Google's basic pages count the tab bar as rank 1,
+    // Qwant's count the ads, Yahoo 1999-2003's the directory categories. The order of the
+    // sites found shows what it really misses. Two pages show the sub-layouts of their own
+    // years only (Bing's image pages, Ecosia's and Ask's mid-era pages are neither).
     const std::map<std::string, Floor> floors = {
-        {"ask-2007.engine", {0.98, 0.98}},
-        {"ask-2008-2022.engine", {0.98, 0.81}},
+        {"ask-2007.engine", {0.98, 0.98, 0.98, 0.98}},
+        {"ask-2008-2022.engine", {0.98, 0.81, 0.98, 0.77}},
         // The other pages' results are all opaque redirects: only the learning is checked.
-        {"baidu-2008-2019.engine", {0.0, 0.0}},
-        {"bing-2015-2022.engine", {0.78, 0.75}},
-        {"brave-2021-2022.engine", {0.93, 0.87}},
-        {"ecosia-2020-2022.engine", {0.98, 0.78}},
-        {"google-2019-2022.engine", {0.18, 0.24}},
-        {"naver-2014-2021.engine", {0.89, 0.98}},
-        {"qwant-2021-2022.engine", {0.36, 0.35}},
-        {"yahoo-1999-2003.engine", {0.37, 0.41}},
-        {"yahoo-2018-2021.engine", {0.50, 0.81}},
+        {"baidu-2008-2019.engine", {0.0, 0.0, 0.0, 0.0}},
+        {"bing-2015-2022.engine", {0.78, 0.75, 0.96, 0.93}},
+        {"brave-2021-2022.engine", {0.93, 0.87, 0.98, 0.92}},
+        {"ecosia-2020-2022.engine", {0.98, 0.78, 0.98, 0.89}},
+        {"google-2019-2022.engine", {0.18, 0.24, 0.96, 0.87}},
+        {"naver-2014-2021.engine", {0.89, 0.98, 0.98, 0.98}},
+        {"qwant-2021-2022.engine", {0.36, 0.35, 0.98, 0.93}},
+        {"yahoo-1999-2003.engine", {0.37, 0.41, 0.96, 0.91}},
+        {"yahoo-2018-2021.engine", {0.50, 0.81, 0.51, 0.42}},
     };
     const std::vector<test::Era> eras = test::ReadEras();
     ASSERT_FALSE(eras.empty()) << "no script eras in tests/accuracy/eras.tsv";
@@ -138,6 +144,8 @@ TEST(LearnedScripts, HoldOnTheOtherPagesOfTheirEra) {
                     handScore.OrderRecall(), handScore.OrderPrecision());
         EXPECT_GE(learnedScore.Recall(), floor->second.recall) << era.script;
         EXPECT_GE(learnedScore.Precision(), floor->second.precision) << era.script;
+        EXPECT_GE(learnedScore.OrderRecall(), floor->second.orderRecall) << era.script;
+        EXPECT_GE(learnedScore.OrderPrecision(), floor->second.orderPrecision) << era.script;
     }
     EXPECT_GT(erasLearned, 0u) << "no era has " << kEnoughPages << " saved pages";
 }
