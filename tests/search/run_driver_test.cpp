@@ -98,7 +98,7 @@ struct Harness {
         };
         services.loadEngine = [this](const std::string& name) {
             loaded.push_back(name);
-            return LoadedEngine{scripts.at(name), {}, {}, {}};
+            return LoadedEngine{scripts.at(name), {}, {}, {}, {}};
         };
         services.sleep = [this](int ms) { sleeps.push_back(ms); };
         RunSearch(inputs, services, observer, stop);
@@ -295,7 +295,7 @@ TEST(RunDriver, EachEngineStartsFromItsOwnScript) {
     };
     services.loadEngine = [&](const std::string& name) {
         return LoadedEngine{
-            h.scripts.at(name), {}, name == "a" ? planB : std::vector<std::string>{}, {}};
+            h.scripts.at(name), {}, name == "a" ? planB : std::vector<std::string>{}, {}, {}};
     };
     services.sleep = [](int) {};
     RunSearch(Inputs(20, {"a", "b"}), services, h.observer, h.stop);

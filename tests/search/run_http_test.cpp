@@ -54,7 +54,7 @@ protected:
             return std::make_unique<HttpClient>(ReadHttpClientConfig(*settings, retryLimit));
         };
         services.loadEngine = [this](const std::string& name) {
-            return LoadedEngine{scripts.at(name), {}, startKeyPlanB[name], {}};
+            return LoadedEngine{scripts.at(name), {}, startKeyPlanB[name], {}, {}};
         };
         RunSearch(inputs, services, observer, stop);
     }
