@@ -11,9 +11,12 @@ namespace {
 
 constexpr size_t kStartKeyReach = 20000;  // how far in front of the results a start key may be
 constexpr size_t kStartKeysTried = 8;
-constexpr size_t kEndKeyReach = 50000;
-constexpr size_t kLinkLead = 80;  // how far in front of a link's address a marker may begin  // how
-                                  // far behind the last item an end key may be
+constexpr size_t kEndKeyReach = 50000;   // how far behind the last item an end key may be
+constexpr size_t kLinkLead = 80;  // how far in front of a link's address a marker may begin
+// How far from a result's link a marker may begin: behind the link (its shown address) or
+// in front of the next one (its block). Bounds the markers tried on a page that holds
+// thousands of tags between two results.
+constexpr size_t kMarkerReach = 16384;
 constexpr size_t kNone = std::string::npos;
 
 // Where a head truncation must end on a page for a marker: behind the start of the last
@@ -24,14 +27,27 @@ struct Placement {
     size_t lead = 0;  // the farthest the marker stands in front of a result's link
 };
 
+// The gaps between the expected results' links, by the index of the link that ends each,
+// narrowest first.
+std::vector<size_t> GapsNarrowestFirst(const PageStudy& page) {
+    const std::vector<PageLink>& anchors = page.anchors;
+    std::vector<size_t> gaps;
+    for (size_t i = 1; i < anchors.size(); ++i) gaps.push_back(i);
+    auto width = [&](size_t i) { return anchors[i].valueStart - anchors[i - 1].valueEnd; };
+    std::stable_sort(gaps.begin(), gaps.end(),
+                     [&](size_t a, size_t b) { return width(a) < width(b); });
+    return gaps;
+}
+
 // `inFront`: the marker stands in front of each result's link, so the head keeps its last
 // occurrence; otherwise it stands behind (the shown address) and the head keeps none.
 std::optional<Placement> Place(const PageStudy& page, const std::string& marker, bool inFront) {
     const std::vector<PageLink>& anchors = page.anchors;
     size_t lead = 0;
-    for (size_t i = 1; i < anchors.size(); ++i) {
+    // The narrowest gaps first: most markers are missing from one, which is soon read.
+    for (size_t i : GapsNarrowestFirst(page)) {
         const std::vector<size_t> at =
-            Occurrences(page.cleaned, marker, anchors[i - 1].valueEnd, anchors[i].valueStart);
+            Occurrences(page.cleaned, marker, anchors[i - 1].valueEnd, anchors[i].valueStart, 2);
         if (at.size() != 1) return std::nullopt;
         lead = std::max(lead, anchors[i].valueStart - at.front());
     }
@@ -152,12 +168,19 @@ std::string EndKey(const std::vector<const PageStudy*>& pages, const Layout& lay
 std::vector<Layout> LayoutCandidates(const std::vector<const PageStudy*>& pages) {
     const PageStudy& first = *pages.front();
     const std::vector<PageLink>& anchors = first.anchors;
-    // Every marker stands once between the first two results' links.
+    // Every marker stands once between every two results' links: those of the narrowest
+    // gap are all there is to try, however many tags a wider one holds.
+    const size_t gap = GapsNarrowestFirst(first).front();
+    const size_t from = anchors[gap - 1].valueEnd, to = anchors[gap].valueStart;
     std::vector<std::string> markers =
-        TagBeginnings(first.cleaned, anchors[0].valueEnd, anchors[1].valueStart);
-    for (std::string& lead : LinkLeads(first.cleaned, anchors[1]))
-        if (std::find(markers.begin(), markers.end(), lead) == markers.end())
-            markers.push_back(std::move(lead));
+        TagBeginnings(first.cleaned, from, std::min(to, from + kMarkerReach));
+    std::vector<std::string> more = to - from > 2 * kMarkerReach
+                                        ? TagBeginnings(first.cleaned, to - kMarkerReach, to)
+                                        : std::vector<std::string>{};
+    for (std::string& lead : LinkLeads(first.cleaned, anchors[gap])) more.push_back(std::move(lead));
+    for (std::string& marker : more)
+        if (std::find(markers.begin(), markers.end(), marker) == markers.end())
+            markers.push_back(std::move(marker));
     std::vector<Layout> layouts;
     for (const std::string& marker : markers) {
         for (const bool inFront : {true, false}) {

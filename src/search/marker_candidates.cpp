@@ -75,12 +75,12 @@ std::vector<std::string> TagBeginnings(const std::string& text, size_t from, siz
 }
 
 std::vector<size_t> Occurrences(const std::string& text, const std::string& marker, size_t from,
-                                size_t to) {
+                                size_t to, size_t most) {
     std::vector<size_t> at;
     to = std::min(to, text.size());
     if (from >= to) return at;
     const std::string_view window(text.data() + from, to - from);
-    for (size_t p = window.find(marker); p != std::string_view::npos;
+    for (size_t p = window.find(marker); p != std::string_view::npos && at.size() < most;
          p = window.find(marker, p + marker.size()))
         at.push_back(from + p);
     return at;

@@ -13,8 +13,9 @@ namespace ks {
 // order of first appearance, without repeats.
 std::vector<std::string> TagBeginnings(const std::string& text, size_t from, size_t to);
 
-// Where `marker` stands wholly inside text[from, to), left to right, without overlaps.
+// Where `marker` stands wholly inside text[from, to), left to right, without overlaps; the
+// first `most` of them only.
 std::vector<size_t> Occurrences(const std::string& text, const std::string& marker, size_t from,
-                                size_t to);
+                                size_t to, size_t most = std::string::npos);
 
 }  // namespace ks
