@@ -6,18 +6,24 @@
 
 namespace ks {
 
-std::string ReadSavedPage(const std::filesystem::path& file) {
+std::string ReadSavedPage(const std::filesystem::path& file, size_t largest) {
     // gzread passes a file that is not compressed through unchanged.
     gzFile in = gzopen(file.c_str(), "rb");
     if (!in) throw Error("Cannot read the page '" + file.string() + "'");
     std::string bytes;
     char buffer[1 << 16];
     int n;
-    while ((n = gzread(in, buffer, sizeof buffer)) > 0)
+    while ((n = gzread(in, buffer, sizeof buffer)) > 0 && bytes.size() <= largest)
         bytes.append(buffer, static_cast<size_t>(n));
-    const bool failed = n < 0;
+    // A file cut short ends its data early with Z_BUF_ERROR rather than a failed read.
+    int error = Z_OK;
+    gzerror(in, &error);
+    const bool failed = n < 0 || (error != Z_OK && error != Z_STREAM_END);
     gzclose(in);
     if (failed) throw Error("Cannot read the page '" + file.string() + "': it is damaged");
+    if (bytes.size() > largest)
+        throw Error("Cannot read the page '" + file.string() + "': it is larger than " +
+                    std::to_string(largest) + " bytes");
     return bytes;
 }
 
