@@ -6,6 +6,7 @@
 
 #include "scripts/catalogue.h"
 #include "scripts/catalogue_text.h"
+#include "platform/text_escapes.h"
 
 namespace ks {
 namespace {
@@ -36,7 +37,8 @@ bool NameOrder(const std::string& a, const std::string& b) {
 
 fs::path UserEngineFile(const fs::path& folder, const std::string& name) {
     auto refuse = [&](const std::string& why) {
-        throw CatalogueError("The engine name '" + name +
+        // Escaped, as the name may hold the very bytes refused (a NUL would end the line).
+        throw CatalogueError("The engine name '" + TerminalSafe(name) +
                              "' cannot name a user engine file: " + why);
     };
     if (name.empty()) refuse("it is empty");
@@ -47,6 +49,8 @@ fs::path UserEngineFile(const fs::path& folder, const std::string& name) {
         if (c == '/' || c == '\\') refuse("it holds \"/\" or \"\\\"");
         if (c < 0x20 || c == 0x7f) refuse("it holds a control character");
     }
+    // A name that no list shows as it is nor anyone types back to remove it.
+    if (ValidUtf8(name) != name) refuse("it is not UTF-8 text");
     return folder / (name + kEngineFileExtension);
 }
 

@@ -100,11 +100,20 @@ TEST_F(CliEngines, RefusedFilesNameTheRuleAndWriteNothing) {
     };
     const std::string bad = EngineFile("bad", "Name = Bad\nColour = red\n").string();
     const std::string escape = EngineFile("escape", "Name = ../../escape\n").string();
+    const std::string nul = EngineFile("nul", std::string("Name = Nu\0l\n", 12)).string();
+    const std::string latin1 = EngineFile("latin1", "Name = Caf\xe9\n").string();
     const Case cases[] = {
         {{"engine", "add", bad}, 1, "bad.engine:2: unknown field 'Colour'"},
         {{"engine", "add", escape},
          1,
          "The engine name '../../escape' cannot name a user engine file: it begins with \".\""},
+        {{"engine", "add", nul},
+         1,
+         "The engine name 'Nu\\x00l' cannot name a user engine file: it holds a control "
+         "character"},
+        {{"engine", "add", latin1},
+         1,
+         "The engine name 'Caf\\xe9' cannot name a user engine file: it is not UTF-8 text"},
         {{"engine", "remove", "../SE3"}, 1, "cannot name a user engine file"},
         {{"engine", "add", (m_dir / "absent.engine").string()}, 1, "absent.engine'"},
         {{"engine", "add"}, 2, "engine add takes one engine file"},
