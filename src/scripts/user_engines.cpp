@@ -4,9 +4,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/text_escapes.h"
 #include "scripts/catalogue.h"
 #include "scripts/catalogue_text.h"
-#include "platform/text_escapes.h"
 
 namespace ks {
 namespace {

@@ -11,8 +11,8 @@ namespace {
 
 constexpr size_t kStartKeyReach = 20000;  // how far in front of the results a start key may be
 constexpr size_t kStartKeysTried = 8;
-constexpr size_t kEndKeyReach = 50000;   // how far behind the last item an end key may be
-constexpr size_t kLinkLead = 80;  // how far in front of a link's address a marker may begin
+constexpr size_t kEndKeyReach = 50000;  // how far behind the last item an end key may be
+constexpr size_t kLinkLead = 80;        // how far in front of a link's address a marker may begin
 // How far from a result's link a marker may begin: behind the link (its shown address) or
 // in front of the next one (its block). Bounds the markers tried on a page that holds
 // thousands of tags between two results.
@@ -177,7 +177,8 @@ std::vector<Layout> LayoutCandidates(const std::vector<const PageStudy*>& pages)
     std::vector<std::string> more = to - from > 2 * kMarkerReach
                                         ? TagBeginnings(first.cleaned, to - kMarkerReach, to)
                                         : std::vector<std::string>{};
-    for (std::string& lead : LinkLeads(first.cleaned, anchors[gap])) more.push_back(std::move(lead));
+    for (std::string& lead : LinkLeads(first.cleaned, anchors[gap]))
+        more.push_back(std::move(lead));
     for (std::string& marker : more)
         if (std::find(markers.begin(), markers.end(), marker) == markers.end())
             markers.push_back(std::move(marker));

@@ -140,8 +140,7 @@ PageCut CutSavedRealPage(const EngineRecord& record, const PageSigns& signs,
         // An item at a rank annotated with no host (an ad, an opaque redirect) stands for
         // that result and is left out; unless the annotation counted an ad there and the
         // item shows a result: a cut that drops the ads keeps its first results in order.
-        if (page.unscorableRanks.count(rank) && (shown.empty() || !adRanks.count(rank)))
-            continue;
+        if (page.unscorableRanks.count(rank) && (shown.empty() || !adRanks.count(rank))) continue;
         std::sort(shown.begin(), shown.end());
         // An item showing no annotated site is no result; it stands in the order on its own.
         if (shown.empty()) {

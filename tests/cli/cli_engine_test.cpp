@@ -190,16 +190,20 @@ TEST_F(CliEngines, UserEngineTakesThePlaceOfTheShippedOneInASearch) {
 TEST_F(CliEngines, AnEngineWhosePagesChangedIsRepairedFromASavedPage) {
     // The engine's new layout: results in <article> blocks, between a header and a column
     // of related searches that link back to the engine.
-    std::string page = "<html><body><header><a href=\"/\">Home</a> <a href=\"/images\">Images</a>"
-                       "</header><main>";
+    std::string page =
+        "<html><body><header><a href=\"/\">Home</a> <a href=\"/images\">Images</a>"
+        "</header><main>";
     for (int n = 1; n <= 10; ++n) {
         const std::string host = n == 4 ? "www.fox.test" : "site" + std::to_string(n) + ".test";
         page += "<article class=\"hit\"><h2><a href=\"https://" + host + "/page" +
-                std::to_string(n) + "\">Result " + std::to_string(n) + " about red foxes</a></h2>"
-                "<p>" + std::string(300, 'x') + "</p></article>";
+                std::to_string(n) + "\">Result " + std::to_string(n) +
+                " about red foxes</a></h2>"
+                "<p>" +
+                std::string(300, 'x') + "</p></article>";
     }
-    page += "</main><aside><a href=\"/search?q=grey+fox\">grey fox</a> "
-            "<a href=\"/search?q=fox+den\">fox den</a></aside></body></html>";
+    page +=
+        "</main><aside><a href=\"/search?q=grey+fox\">grey fox</a> "
+        "<a href=\"/search?q=fox+den\">fox den</a></aside></body></html>";
     test::HttpServer server;
     server.Server().Get("/search", [&](const httplib::Request&, httplib::Response& response) {
         response.set_content(page, "text/html");
@@ -209,8 +213,8 @@ TEST_F(CliEngines, AnEngineWhosePagesChangedIsRepairedFromASavedPage) {
         "\nAString1 = " + server.Url("/search?q=") +
         "\nAValue1 = KeyWord\nAIncStart = <div class=r>\nAPageLength = 10\nWordConnector = +\n";
     ASSERT_EQ(Cli({"engine", "add", EngineFile("mojeek", before).string()}).exitCode, 0);
-    const std::vector<std::string> search = {"search", "--term",  "red fox", "--site",
-                                             "fox.test", "--engine", "Mojeek",  "--depth", "10"};
+    const std::vector<std::string> search = {"search",   "--term", "red fox", "--site", "fox.test",
+                                             "--engine", "Mojeek", "--depth", "10"};
     const auto broken = Cli(search);
     EXPECT_EQ(broken.exitCode, 3) << broken.err;
     EXPECT_NE(broken.err.find("Mojeek: page 1 layout changed"), std::string::npos) << broken.err;
@@ -222,9 +226,8 @@ TEST_F(CliEngines, AnEngineWhosePagesChangedIsRepairedFromASavedPage) {
                             "--expect", "https://site1.test/page1", "--expect", "site2.test",
                             "--expect", "https://site3.test/page3/", "--output", learned.string()});
     ASSERT_EQ(learn.exitCode, 0) << learn.err;
-    const auto tested =
-        Cli({"engine", "test", "--file", learned.string(), "--page", saved.string(), "--site",
-             "fox.test", "--format", "json"});
+    const auto tested = Cli({"engine", "test", "--file", learned.string(), "--page", saved.string(),
+                             "--site", "fox.test", "--format", "json"});
     EXPECT_EQ(tested.exitCode, 0) << tested.err;
     EXPECT_EQ(Count(tested.out, "\"rank\": "), 1u) << tested.out;
     EXPECT_NE(tested.out.find("{\"rank\": 4, \"page\": 1, "), std::string::npos) << tested.out;
