@@ -36,11 +36,12 @@ private:
 // What the run stands on, read on the window's thread from the session's settings; the
 // workers then touch nothing of the session.
 TrackServices WindowTrackServices(RunSession& session, const std::atomic<bool>& stop) {
-    const std::filesystem::path catalogueFile = session.CatalogueFile();
     int32_t retryLimit = 0;
     const HttpClientConfig config = ReadHttpClientConfig(session.Settings(), retryLimit);
     TrackServices services;
-    services.openCatalogue = [catalogueFile] { return std::make_unique<Catalogue>(catalogueFile); };
+    RunSession::WorkerCatalogues catalogues = session.CataloguesForWorkers();
+    services.openCatalogue = std::move(catalogues.open);
+    services.readSetting = std::move(catalogues.readSetting);
     services.makeClient = [config, retryLimit,
                            &stop](int32_t& limit) -> std::unique_ptr<PageFetcher> {
         limit = retryLimit;

@@ -73,13 +73,14 @@ int TrackRunCommand(const CliOptions& options, CliContext& context) {
 
     TrackingDb db(TrackingFile(options, context), TrackingDb::Opening::MustExist);
     RunSession& session = context.Session();
-    const std::filesystem::path catalogueFile = session.CatalogueFile();
     int32_t retryLimit = 0;
     const HttpClientConfig config = ReadHttpClientConfig(session.Settings(), retryLimit);
     std::atomic<bool>& stop = session.StopFlag();
 
     TrackServices services;
-    services.openCatalogue = [catalogueFile] { return std::make_unique<Catalogue>(catalogueFile); };
+    RunSession::WorkerCatalogues catalogues = session.CataloguesForWorkers();
+    services.openCatalogue = std::move(catalogues.open);
+    services.readSetting = std::move(catalogues.readSetting);
     services.makeClient = [&](int32_t& limit) -> std::unique_ptr<PageFetcher> {
         limit = retryLimit;
         auto client = std::make_unique<HttpClient>(config);

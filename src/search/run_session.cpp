@@ -76,11 +76,37 @@ SettingLookup RunSession::SettingReader() {
     };
 }
 
-std::unique_ptr<Catalogue> RunSession::OpenCatalogueConnection() {
-    auto catalogue = std::make_unique<Catalogue>(CatalogueFile());
-    if (m_withUserEngines) catalogue->UseUserEngines(UserEnginesFolder());
-    catalogue->HideEnginesWithoutSettings(SettingReader());
+namespace {
+
+std::unique_ptr<Catalogue> OpenCatalogueWith(const std::filesystem::path& file,
+                                             const std::filesystem::path& userEngines,
+                                             SettingLookup readSetting) {
+    auto catalogue = std::make_unique<Catalogue>(file);
+    if (!userEngines.empty()) catalogue->UseUserEngines(userEngines);
+    catalogue->HideEnginesWithoutSettings(std::move(readSetting));
     return catalogue;
+}
+
+}  // namespace
+
+std::unique_ptr<Catalogue> RunSession::OpenCatalogueConnection() {
+    return OpenCatalogueWith(CatalogueFile(),
+                             m_withUserEngines ? UserEnginesFolder() : std::filesystem::path(),
+                             SettingReader());
+}
+
+RunSession::WorkerCatalogues RunSession::CataloguesForWorkers() {
+    auto settings = std::make_shared<const SettingsStore>(Settings());
+    SettingLookup readSetting = [settings](const std::string& group, const std::string& name) {
+        return settings->Read(group, name);
+    };
+    const std::filesystem::path file = CatalogueFile();
+    const std::filesystem::path userEngines =
+        m_withUserEngines ? UserEnginesFolder() : std::filesystem::path();
+    return {[file, userEngines, readSetting] {
+                return OpenCatalogueWith(file, userEngines, readSetting);
+            },
+            readSetting};
 }
 
 Catalogue& RunSession::OpenCatalogue() {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -43,6 +44,16 @@ public:
     Catalogue& OpenCatalogue();
     // So that an update can replace the file; the next OpenCatalogue opens it afresh.
     void CloseCatalogue();
+
+    // For runs on threads of their own (tracking): each worker opens its own connection,
+    // the same engines as OpenCatalogue lists, and reads the settings scripts name from a
+    // copy taken now. Neither touches the session; both may be called from several
+    // threads at once.
+    struct WorkerCatalogues {
+        std::function<std::unique_ptr<Catalogue>()> open;
+        SettingLookup readSetting;
+    };
+    WorkerCatalogues CataloguesForWorkers();
 
     // Polls the engines of `inputs` on the calling thread (see RunSearch). One run at a
     // time; throws when the run is abandoned, the hits reported so far stand.

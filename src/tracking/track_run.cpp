@@ -103,6 +103,7 @@ private:
             return client;
         };
         run.loadEngine = [&](const std::string& name) { return LoadNamedEngine(catalogue, name); };
+        run.readSetting = m_services.readSetting;
         std::optional<EngineSuspensions> suspensions = m_services.suspensions;
         run.suspensions = suspensions ? &*suspensions : nullptr;
         run.sleep = m_services.sleep;

@@ -8,6 +8,7 @@
 
 #include "platform/clock.h"
 #include "scripts/catalogue.h"
+#include "scripts/setting_references.h"
 #include "search/engine_suspensions.h"
 #include "search/page_fetch.h"
 #include "tracking/tracking_db.h"
@@ -40,6 +41,8 @@ public:
 // and gives each its own object.
 struct TrackServices {
     std::function<std::unique_ptr<Catalogue>()> openCatalogue;
+    // The settings an engine's script names (an API key); none when empty.
+    SettingLookup readSetting;
     // The client for one check, with the retry limit the settings give.
     std::function<std::unique_ptr<PageFetcher>(int32_t& retryLimit)> makeClient;
     // Where blocked engines are remembered; none when empty.

@@ -241,6 +241,42 @@ TEST_F(CliEngines, AnEngineWhosePagesChangedIsRepairedFromASavedPage) {
         << repaired.out;
 }
 
+// A tracking run asks the engines a search asks: a user engine in place of the shipped one,
+// with the key its request names read from the settings.
+TEST_F(CliEngines, ATrackingRunAsksTheUserEngineWithItsKey) {
+    test::HttpServer server;
+    server.Server().Get("/mine", [](const httplib::Request& request, httplib::Response& response) {
+        if (request.get_param_value("key") != "s3cret") {
+            response.status = 401;
+            return;
+        }
+        std::string page = "<html><body>";
+        for (int n = 1; n <= 10; ++n) {
+            const std::string host =
+                n == 4 ? "www.fox.test" : "other" + std::to_string(n) + ".test";
+            page += "<div class=r><a href=\"http://" + host + "/\">result</a></div>";
+        }
+        response.set_content(page + "</body></html>", "text/html");
+    });
+    const std::string text = "Name = Mojeek\nCountry = United Kingdom\nAString1 = " +
+                             server.Url("/mine?key={Setting:ApiKeys/TestKey}&q=") +
+                             "\nAValue1 = KeyWord\nAIncStart = <div class=r>\nAPageLength = "
+                             "10\nWordConnector = +\n";
+    ASSERT_EQ(Cli({"engine", "add", EngineFile("mojeek", text).string()}).exitCode, 0);
+    Settings().Write("ApiKeys", "TestKey", "s3cret");
+    const std::string db = (m_dir / "TRACKING.DB").string();
+    const auto added = Cli({"track", "add", "--db", db, "--term", "red fox", "--site", "fox.test",
+                            "--engine", "Mojeek", "--depth", "10"});
+    ASSERT_EQ(added.exitCode, 0) << added.err;
+    const auto run = Cli({"track", "run", "--db", db});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const auto history = Cli({"history", "--db", db, "--format", "json"});
+    EXPECT_NE(history.out.find("\"outcome\": \"found\", \"rank\": 4, \"page\": 1"),
+              std::string::npos)
+        << history.out;
+    EXPECT_EQ(history.out.find("s3cret"), std::string::npos) << history.out;
+}
+
 TEST_F(CliEngines, UserEngineSurvivesTheScriptUpdate) {
     const std::string text = "Name = Survivor\nCountry = Mine\n";
     ASSERT_EQ(Cli({"engine", "add", EngineFile("survivor", text).string()}).exitCode, 0);
