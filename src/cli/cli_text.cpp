@@ -1,19 +1,65 @@
 #include "cli/cli_text.h"
 
 #include <string_view>
+#include <utility>
 
 #include "platform/text_escapes.h"
 #include "search/result_extraction.h"
 
 namespace ks {
+namespace {
+
+// The character an HTML entity at item[at] ("&amp;", "&#39;", "&#x2F;") stands for, with
+// `at` moved to its ';'; 0 when none stands there.
+char32_t EntityAt(const std::string& item, size_t& at) {
+    static constexpr std::pair<std::string_view, char32_t> kNamed[] = {
+        {"&amp;", '&'}, {"&lt;", '<'},  {"&gt;", '>'},
+        {"&quot;", '"'}, {"&apos;", '\''}, {"&nbsp;", ' '}};
+    const std::string_view rest = std::string_view(item).substr(at);
+    for (const auto& [name, c] : kNamed) {
+        if (rest.substr(0, name.size()) != name) continue;
+        at += name.size() - 1;
+        return c;
+    }
+    if (rest.size() < 4 || rest[1] != '#') return 0;
+    const bool hex = rest[2] == 'x' || rest[2] == 'X';
+    char32_t value = 0;
+    size_t k = hex ? 3 : 2;
+    for (; k < rest.size() && k < 10 && rest[k] != ';'; ++k) {
+        const char d = rest[k];
+        int digit = d >= '0' && d <= '9' ? d - '0' : -1;
+        if (hex && digit < 0 && ((d >= 'a' && d <= 'f') || (d >= 'A' && d <= 'F')))
+            digit = (d | 0x20) - 'a' + 10;
+        if (digit < 0) return 0;
+        value = value * (hex ? 16 : 10) + static_cast<char32_t>(digit);
+    }
+    if (k >= rest.size() || rest[k] != ';' || k == (hex ? 3u : 2u)) return 0;
+    if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+    at += k;
+    return value;
+}
+
+}  // namespace
 
 std::string ItemExcerpt(const std::string& item, size_t width) {
     const std::string_view separator = kItemSeparator;
     std::string text;
+    size_t from = item.rfind(separator, 0) == 0 ? separator.size() : 0;
+    // A marker that ends inside its tag leaves the rest of the tag in front: a '>' before
+    // any '<' closes that tag, which shows nothing.
+    const size_t close = item.find('>', from);
+    if (close != std::string::npos && item.find('<', from) > close) from = close + 1;
     bool inTag = false;
-    for (size_t i = item.rfind(separator, 0) == 0 ? separator.size() : 0; i < item.size(); ++i) {
+    for (size_t i = from; i < item.size(); ++i) {
         const char c = item[i];
         if (c == '<') inTag = true;
+        if (!inTag && c == '&') {
+            if (const char32_t decoded = EntityAt(item, i)) {
+                if (decoded != ' ' || (!text.empty() && text.back() != ' '))
+                    AppendUtf8(text, decoded);
+                continue;
+            }
+        }
         if (!inTag && !(c == ' ' && (text.empty() || text.back() == ' ')) && c != '\0') text += c;
         if (c == '>') {
             inTag = false;

@@ -197,7 +197,7 @@ TEST_F(CliEngines, AnEngineWhosePagesChangedIsRepairedFromASavedPage) {
         const std::string host = n == 4 ? "www.fox.test" : "site" + std::to_string(n) + ".test";
         page += "<article class=\"hit\"><h2><a href=\"https://" + host + "/page" +
                 std::to_string(n) + "\">Result " + std::to_string(n) +
-                " about red foxes</a></h2>"
+                ": fox &amp; hound&#39;s</a></h2>"
                 "<p>" +
                 std::string(300, 'x') + "</p></article>";
     }
@@ -230,7 +230,9 @@ TEST_F(CliEngines, AnEngineWhosePagesChangedIsRepairedFromASavedPage) {
                              "--site", "fox.test", "--format", "json"});
     EXPECT_EQ(tested.exitCode, 0) << tested.err;
     EXPECT_EQ(Count(tested.out, "\"rank\": "), 1u) << tested.out;
-    EXPECT_NE(tested.out.find("{\"rank\": 4, \"page\": 1, "), std::string::npos) << tested.out;
+    EXPECT_NE(tested.out.find("{\"rank\": 4, \"page\": 1, \"text\": \"Result 4: fox & hound's "),
+              std::string::npos)
+        << tested.out;
     EXPECT_NE(tested.out.find("\"verdict\": \"ok\""), std::string::npos) << tested.out;
 
     ASSERT_EQ(Cli({"engine", "add", learned.string()}).exitCode, 0);
