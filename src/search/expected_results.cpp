@@ -91,6 +91,8 @@ std::string ComparableAddress(const std::string& address) {
         }
     }
     if (StartsWith(text, 0, "www.")) text.erase(0, 4);
+    // A fragment names a place in the page, not another page ("#:~:text=" of a snippet).
+    text = text.substr(0, text.find('#'));
     while (!text.empty() && text.back() == '/') text.pop_back();
     return text;
 }

@@ -20,8 +20,8 @@ std::vector<PageLink> FindPageLinks(const std::string& text);
 // target as a parameter or path piece, plain or percent-encoded); empty otherwise.
 std::string WrappedTarget(const std::string& linkValue);
 
-// An address compared without scheme, "www.", letter case, percent-encoding, "&amp;" and
-// a trailing slash.
+// An address compared without scheme, "www.", letter case, percent-encoding, "&amp;", a
+// fragment and a trailing slash.
 std::string ComparableAddress(const std::string& address);
 
 // The host part of a comparable address.

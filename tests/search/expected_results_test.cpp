@@ -17,6 +17,7 @@ TEST(ExpectedResult, MatchesTheLinkWhateverTheFormOfTheAddress) {
         {"http://kestrel.example/a b", "http://kestrel.example/a%20b", true},
         {"http://kestrel.example/?a=1&b=2", "http://kestrel.example/?a=1&amp;b=2", true},
         {"http://kestrel.example/birds", "http://kestrel.example/bird", false},
+        {"https://kestrel.example/birds", "https://kestrel.example/birds/#:~:text=kestrel", true},
         // The engine's redirects, the target as a parameter or path piece.
         {"https://kestrel.example/birds",
          "/url?q=https://kestrel.example/birds&amp;sa=U&amp;ved=2ah", true},
