@@ -7,6 +7,9 @@
 namespace ks {
 
 std::string ReadSavedPage(const std::filesystem::path& file, size_t largest) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec))
+        throw Error("Cannot read the page '" + file.string() + "': it is a folder");
     // gzread passes a file that is not compressed through unchanged.
     gzFile in = gzopen(file.c_str(), "rb");
     if (!in) throw Error("Cannot read the page '" + file.string() + "'");

@@ -45,6 +45,13 @@ TEST(SavedPage, ReadPlainOrCompressedUpToTheLargestSize) {
         }
     }
     EXPECT_THROW(ReadSavedPage(dir / "missing.html"), Error);
+    try {
+        ReadSavedPage(dir.Path());
+        ADD_FAILURE() << "read a folder";
+    } catch (const Error& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Cannot read the page '" + dir.Path().string() + "': it is a folder");
+    }
 }
 
 }  // namespace
