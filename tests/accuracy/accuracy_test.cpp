@@ -1,6 +1,7 @@
 // Scores the test catalogue's scripts on saved real result pages through the same path a
 // saved page takes on the command line (the cut command): page preparation, clean-up,
-// cut and match. Exact rank: for each annotated organic result, a search for its host with
+// cut and match; a page judged blocked or changed in layout finds nothing, as in a run.
+// Exact rank: for each annotated organic result, a search for its host with
 // Any Match must record a hit at its rank on the page. Order: the sites the items show must
 // come in the annotated order, a result's sitelinks counted once, which forgives
 // annotations that numbered sitelinks as results of their own or began at 2. Recall and

@@ -60,21 +60,22 @@ TEST(LearnedScripts, HoldOnTheOtherPagesOfTheirEra) {
     // Measured when the learner was written, set a little below. Exact rank holds a
     // learned script to the annotators' numbering, which it cannot learn from pages whose
     // first results are ranks 1 to 5: Google's basic pages count the tab bar as rank 1,
-    // Qwant's count the ads, Yahoo 1999-2003's the directory categories. The order of the
-    // sites found shows what it really misses. Two pages show the sub-layouts of their own
-    // years only (Bing's image pages, Ecosia's and Ask's mid-era pages are neither).
+    // Qwant's count the ads, Yahoo 1999-2003's the directory categories. Order shows the
+    // results a script finds whatever their numbering. Two pages show the sub-layouts of
+    // their own years only: an era's pages of another kind (Google's basic pages, Bing's
+    // image results, Yahoo's other years) are judged layout-changed and find nothing.
     const std::map<std::string, Floor> floors = {
         {"ask-2007.engine", {0.98, 0.98, 0.98, 0.98}},
         {"ask-2008-2022.engine", {0.98, 0.81, 0.98, 0.77}},
         // The other pages' results are all opaque redirects: only the learning is checked.
         {"baidu-2008-2019.engine", {0.0, 0.0, 0.0, 0.0}},
-        {"bing-2015-2022.engine", {0.78, 0.75, 0.96, 0.93}},
+        {"bing-2015-2022.engine", {0.77, 0.93, 0.76, 0.93}},
         {"brave-2021-2022.engine", {0.93, 0.87, 0.98, 0.92}},
         {"ecosia-2020-2022.engine", {0.98, 0.78, 0.98, 0.89}},
-        {"google-2019-2022.engine", {0.18, 0.24, 0.96, 0.87}},
-        {"naver-2014-2021.engine", {0.89, 0.98, 0.98, 0.98}},
-        {"qwant-2021-2022.engine", {0.36, 0.35, 0.98, 0.93}},
-        {"yahoo-1999-2003.engine", {0.37, 0.41, 0.96, 0.91}},
+        {"google-2019-2022.engine", {0.20, 0.66, 0.28, 0.70}},
+        {"naver-2014-2021.engine", {0.98, 0.98, 0.98, 0.98}},
+        {"qwant-2021-2022.engine", {0.36, 0.36, 0.93, 0.93}},
+        {"yahoo-1999-2003.engine", {0.34, 0.67, 0.52, 0.86}},
         {"yahoo-2018-2021.engine", {0.50, 0.81, 0.51, 0.42}},
     };
     const std::vector<test::Era> eras = test::ReadEras();

@@ -127,7 +127,11 @@ PageCut CutSavedRealPage(const EngineRecord& record, const PageSigns& signs,
     for (const SavedPage::Annotated& result : page.results)
         if (result.unscorable.rfind("an ad", 0) == 0) adRanks.insert(result.rank);
     run.inputs.anyMatch = true;
-    for (size_t i = 0; i < run.resultItems.size(); ++i) {
+    // As in a run, a page judged blocked or changed in layout is not searched: it finds
+    // nothing, however many sites its text names.
+    const bool searched = cut.verdict.verdict != Verdict::Blocked &&
+                          cut.verdict.verdict != Verdict::LayoutChanged;
+    for (size_t i = 0; searched && i < run.resultItems.size(); ++i) {
         const int rank = static_cast<int>(i) + 1;
         const std::string& item = run.resultItems[i];
         std::vector<std::pair<size_t, std::string>> shown;  // (position in the item, host)

@@ -71,7 +71,8 @@ struct PageCut {
 
 // Cuts the page as the cut command does (the query as the search term), searches it for
 // every expected host with Any Match and counts the hits at their expected ranks and the
-// sites found in annotated order. With
+// sites found in annotated order. As in a run, a page judged blocked or changed in layout
+// is not searched and finds nothing. With
 // `markersGone` the script's result markers are replaced by one no page holds, as when the
 // engine's layout has moved on.
 PageCut CutSavedRealPage(Catalogue& catalogue, const std::string& engineName, const SavedPage& page,
