@@ -27,6 +27,16 @@ size_t Count(const std::string& text, const std::string& part) {
     return n;
 }
 
+// Ten results in "<div class=r>" blocks, www.fox.test the fourth.
+std::string FoxAtRankFourPage() {
+    std::string page = "<html><body>";
+    for (int n = 1; n <= 10; ++n) {
+        const std::string host = n == 4 ? "www.fox.test" : "other" + std::to_string(n) + ".test";
+        page += "<div class=r><a href=\"http://" + host + "/\">result</a></div>";
+    }
+    return page + "</body></html>";
+}
+
 // The user's kind of settings file with the data folder in a scratch folder, so the
 // shipped catalogue is installed there on first use and the user engines live beside it.
 class CliEngines : public ::testing::Test {
@@ -155,13 +165,7 @@ TEST(CliEngineHelp, AddAndRemoveHaveTheirOwnHelp) {
 TEST_F(CliEngines, UserEngineTakesThePlaceOfTheShippedOneInASearch) {
     test::HttpServer server;
     server.Server().Get("/mine", [](const httplib::Request&, httplib::Response& response) {
-        std::string page = "<html><body>";
-        for (int n = 1; n <= 10; ++n) {
-            const std::string host =
-                n == 4 ? "www.fox.test" : "other" + std::to_string(n) + ".test";
-            page += "<div class=r><a href=\"http://" + host + "/\">result</a></div>";
-        }
-        response.set_content(page + "</body></html>", "text/html");
+        response.set_content(FoxAtRankFourPage(), "text/html");
     });
     const std::string text =
         "Name = Mojeek\nCountry = United Kingdom\nAString1 = " + server.Url("/mine?q=") +
@@ -252,13 +256,7 @@ TEST_F(CliEngines, ATrackingRunAsksTheUserEngineWithItsKey) {
             response.status = 401;
             return;
         }
-        std::string page = "<html><body>";
-        for (int n = 1; n <= 10; ++n) {
-            const std::string host =
-                n == 4 ? "www.fox.test" : "other" + std::to_string(n) + ".test";
-            page += "<div class=r><a href=\"http://" + host + "/\">result</a></div>";
-        }
-        response.set_content(page + "</body></html>", "text/html");
+        response.set_content(FoxAtRankFourPage(), "text/html");
     });
     const std::string text = "Name = Mojeek\nCountry = United Kingdom\nAString1 = " +
                              server.Url("/mine?key={Setting:ApiKeys/TestKey}&q=") +
