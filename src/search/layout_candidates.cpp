@@ -39,24 +39,38 @@ std::vector<size_t> GapsNarrowestFirst(const PageStudy& page) {
     return gaps;
 }
 
-// `inFront`: the marker stands in front of each result's link, so the head keeps its last
-// occurrence; otherwise it stands behind (the shown address) and the head keeps none.
-std::optional<Placement> Place(const PageStudy& page, const std::string& marker, bool inFront) {
-    const std::vector<PageLink>& anchors = page.anchors;
+// Where a marker stands on a page: the farthest in front of an expected result's link it
+// stands in a gap, and where it stands in the page's head.
+struct MarkerSpots {
     size_t lead = 0;
-    // The narrowest gaps first: most markers are missing from one, which is soon read.
-    for (size_t i : GapsNarrowestFirst(page)) {
+    std::vector<size_t> head;
+};
+
+// The marker's spots when it stands once in each gap between the expected results' links
+// (`gaps`, narrowest first: most markers are missing from one, which is soon read).
+std::optional<MarkerSpots> FindSpots(const PageStudy& page, const std::vector<size_t>& gaps,
+                                     const std::string& marker) {
+    const std::vector<PageLink>& anchors = page.anchors;
+    MarkerSpots spots;
+    for (size_t i : gaps) {
         const std::vector<size_t> at =
             Occurrences(page.cleaned, marker, anchors[i - 1].valueEnd, anchors[i].valueStart, 2);
         if (at.size() != 1) return std::nullopt;
-        lead = std::max(lead, anchors[i].valueStart - at.front());
+        spots.lead = std::max(spots.lead, anchors[i].valueStart - at.front());
     }
-    const std::vector<size_t> head = Occurrences(page.cleaned, marker, 0, anchors[0].valueStart);
+    spots.head = Occurrences(page.cleaned, marker, 0, anchors[0].valueStart);
+    return spots;
+}
+
+// `inFront`: the marker stands in front of each result's link, so the head keeps its last
+// occurrence; otherwise it stands behind (the shown address) and the head keeps none.
+std::optional<Placement> Place(const PageStudy& page, const MarkerSpots& spots, bool inFront) {
+    const std::vector<size_t>& head = spots.head;
     const size_t kept = inFront ? 1 : 0;
     if (head.size() < kept) return std::nullopt;
     Placement placement;
-    placement.lead = inFront ? lead : 0;
-    placement.keepFrom = inFront ? head.back() : anchors[0].tagStart;
+    placement.lead = inFront ? spots.lead : 0;
+    placement.keepFrom = inFront ? head.back() : page.anchors[0].tagStart;
     if (head.size() > kept) placement.dropLast = head[head.size() - kept - 1];
     return placement;
 }
@@ -170,7 +184,9 @@ std::vector<Layout> LayoutCandidates(const std::vector<const PageStudy*>& pages)
     const std::vector<PageLink>& anchors = first.anchors;
     // Every marker stands once between every two results' links: those of the narrowest
     // gap are all there is to try, however many tags a wider one holds.
-    const size_t gap = GapsNarrowestFirst(first).front();
+    std::vector<std::vector<size_t>> gaps;
+    for (const PageStudy* page : pages) gaps.push_back(GapsNarrowestFirst(*page));
+    const size_t gap = gaps.front().front();
     const size_t from = anchors[gap - 1].valueEnd, to = anchors[gap].valueStart;
     std::vector<std::string> markers =
         TagBeginnings(first.cleaned, from, std::min(to, from + kMarkerReach));
@@ -184,10 +200,17 @@ std::vector<Layout> LayoutCandidates(const std::vector<const PageStudy*>& pages)
             markers.push_back(std::move(marker));
     std::vector<Layout> layouts;
     for (const std::string& marker : markers) {
+        std::vector<MarkerSpots> spots;
+        for (size_t k = 0; k < pages.size(); ++k) {
+            std::optional<MarkerSpots> found = FindSpots(*pages[k], gaps[k], marker);
+            if (!found) break;
+            spots.push_back(std::move(*found));
+        }
+        if (spots.size() != pages.size()) continue;
         for (const bool inFront : {true, false}) {
             std::vector<Placement> placements;
-            for (const PageStudy* page : pages) {
-                if (auto placement = Place(*page, marker, inFront))
+            for (size_t k = 0; k < pages.size(); ++k) {
+                if (auto placement = Place(*pages[k], spots[k], inFront))
                     placements.push_back(*placement);
             }
             if (placements.size() != pages.size()) continue;
