@@ -1,4 +1,5 @@
 // The page archive: what a recut reads and rewrites, and its size budget.
+#include "tracking/check_rows.h"
 #include "tracking/page_archive.h"
 #include "tracking/tracking_db.h"
 
@@ -24,18 +25,7 @@ void TrackingDb::VisitArchivedChecks(
         if (used == 0 || check.id != query.ColumnInteger(0)) {
             if (used != 0) visit(check, std::span(pages.data(), used));
             used = 0;
-            check.id = query.ColumnInteger(0);
-            check.run = query.ColumnInteger(1);
-            check.time = static_cast<std::time_t>(query.ColumnInteger(2));
-            check.term = query.ColumnText(3);
-            check.site = query.ColumnText(4);
-            check.engine = query.ColumnText(5);
-            check.outcome = OutcomeFromName(query.ColumnText(6)).value_or(Outcome::Failed);
-            check.rank = static_cast<int32_t>(query.ColumnInteger(7));
-            check.page = static_cast<int32_t>(query.ColumnInteger(8));
-            check.url = query.ColumnText(9);
-            check.request = query.ColumnText(10);
-            check.reason = query.ColumnText(11);
+            check = ReadCheckRow(query);
         }
         if (used == pages.size()) pages.emplace_back();
         PageRecord& page = pages[used++];
@@ -67,17 +57,7 @@ void TrackingDb::RewriteChecks(
     for (const auto& [check, pages] : checks) {
         update.Reset();
         update.Bind(1, check.id);
-        update.Bind(2, OutcomeName(check.outcome));
-        const bool found = check.outcome == Outcome::Found;
-        if (found) {
-            update.Bind(3, int64_t{check.rank});
-            update.Bind(4, int64_t{check.page});
-            update.Bind(5, check.url);
-        } else {
-            update.BindNull(3);
-            update.BindNull(4);
-            update.BindNull(5);
-        }
+        BindCheckOutcome(update, 2, check);
         update.Bind(6, check.request);
         update.Bind(7, check.reason);
         update.Step();

@@ -1,6 +1,7 @@
 // What a run writes: runs, checks, the pages they read, their results and the archive.
 #include <random>
 
+#include "tracking/check_rows.h"
 #include "tracking/page_archive.h"
 #include "tracking/tracking_db.h"
 
@@ -16,14 +17,6 @@ std::string NewRunUid() {
     return uid;
 }
 
-void BindOptionalText(SqliteStatement& statement, int index, const std::string& text) {
-    if (text.empty()) {
-        statement.BindNull(index);
-    } else {
-        statement.Bind(index, text);
-    }
-}
-
 // Writes one check row; `verb` is "INSERT" or "INSERT OR IGNORE" (a merge meeting a check
 // it holds already). A rank, page and url only for a found check: nothing else is a rank.
 void InsertCheck(SqliteDb& db, const std::string& verb, const CheckRecord& check) {
@@ -36,16 +29,7 @@ void InsertCheck(SqliteDb& db, const std::string& verb, const CheckRecord& check
     insert.Bind(3, check.term);
     insert.Bind(4, check.site);
     insert.Bind(5, check.engine);
-    insert.Bind(6, OutcomeName(check.outcome));
-    const bool found = check.outcome == Outcome::Found;
-    if (found) {
-        insert.Bind(7, int64_t{check.rank});
-        insert.Bind(8, int64_t{check.page});
-    } else {
-        insert.BindNull(7);
-        insert.BindNull(8);
-    }
-    BindOptionalText(insert, 9, found ? check.url : std::string());
+    BindCheckOutcome(insert, 6, check);
     BindOptionalText(insert, 10, check.request);
     insert.Bind(11, check.reason);
     insert.Step();

@@ -1,6 +1,7 @@
 // What the history shows: runs, checks and each item's summary.
 #include <algorithm>
 
+#include "tracking/check_rows.h"
 #include "tracking/tracking_db.h"
 
 namespace ks {
@@ -8,26 +9,6 @@ namespace {
 
 constexpr const char* kCheckColumns =
     "id, run, time, term, site, engine, outcome, rank, page, url, request, reason";
-
-CheckRecord ReadCheck(const SqliteStatement& row) {
-    CheckRecord check;
-    check.id = row.ColumnInteger(0);
-    check.run = row.ColumnInteger(1);
-    check.time = static_cast<std::time_t>(row.ColumnInteger(2));
-    check.term = row.ColumnText(3);
-    check.site = row.ColumnText(4);
-    check.engine = row.ColumnText(5);
-    // A name this build does not know reads as an unread check, never as a rank.
-    check.outcome = OutcomeFromName(row.ColumnText(6)).value_or(Outcome::Failed);
-    if (check.outcome == Outcome::Found) {
-        check.rank = static_cast<int32_t>(row.ColumnInteger(7));
-        check.page = static_cast<int32_t>(row.ColumnInteger(8));
-        check.url = row.ColumnText(9);
-    }
-    check.request = row.ColumnText(10);
-    check.reason = row.ColumnText(11);
-    return check;
-}
 
 }  // namespace
 
@@ -73,7 +54,7 @@ std::vector<CheckRecord> TrackingDb::History(const HistoryFilter& filter) const 
     if (!filter.engine.empty()) query.Bind(3, filter.engine);
     query.Bind(4, static_cast<int64_t>(filter.since));
     std::vector<CheckRecord> checks;
-    while (query.Step()) checks.push_back(ReadCheck(query));
+    while (query.Step()) checks.push_back(ReadCheckRow(query));
     return checks;
 }
 
@@ -96,7 +77,7 @@ std::vector<CheckRecord> TrackingDb::ItemChecks(const TrackItem& item, int limit
     query.Bind(3, item.engine);
     query.Bind(4, int64_t{limit});
     std::vector<CheckRecord> checks;
-    while (query.Step()) checks.push_back(ReadCheck(query));
+    while (query.Step()) checks.push_back(ReadCheckRow(query));
     return checks;
 }
 
@@ -115,7 +96,7 @@ std::vector<std::pair<CheckRecord, std::vector<PageRecord>>> TrackingDb::ReadPag
     std::vector<std::pair<CheckRecord, std::vector<PageRecord>>> checks;
     while (query.Step()) {
         if (checks.empty() || checks.back().first.id != query.ColumnInteger(0))
-            checks.emplace_back(ReadCheck(query), std::vector<PageRecord>{});
+            checks.emplace_back(ReadCheckRow(query), std::vector<PageRecord>{});
         std::vector<PageRecord>& pages = checks.back().second;
         if (pages.empty() || pages.back().id != query.ColumnInteger(12)) {
             PageRecord page;
@@ -142,7 +123,7 @@ ItemSummary TrackingDb::Summary(const TrackItem& item) const {
     query.Bind(2, item.site);
     query.Bind(3, item.engine);
     while (query.Step()) {
-        const CheckRecord check = ReadCheck(query);
+        const CheckRecord check = ReadCheckRow(query);
         if (!summary.last) summary.last = check;
         if (IsRead(check.outcome)) {
             if (!summary.lastRead) {
