@@ -10,6 +10,7 @@
 
 #include "search/match.h"
 #include "search/page_chain.h"
+#include "result_list_engine.h"
 #include "search/run_driver.h"
 
 namespace {
@@ -109,18 +110,7 @@ int RunTenEnginesOfTenPages() {
     };
     services.loadEngine = [](const std::string& name) {
         ks::LoadedEngine engine;
-        ks::EngineScript& s = engine.script;
-        s.Name = name;
-        s.AString[0] = Server().Base() + "/" + name + "?q=";
-        s.AValue[0] = "KeyWord";
-        s.Method1 = true;
-        s.BString = s.AString;
-        s.BValue = s.AValue;
-        s.BString[1] = "&first=";
-        s.BValue[1] = "RecCountB";
-        s.AIncStart = s.BIncStart = "<li class=\"res\">";
-        s.APageLength = 10;
-        s.WordConnector = "+";
+        engine.script = ks::bench::ResultListEngine(name, Server().Base() + "/" + name + "?q=");
         return engine;
     };
     Quiet observer;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "result_list_engine.h"
 #include "search/http_client.h"
 #include "search/match.h"
 #include "search/saved_page.h"
@@ -54,19 +55,8 @@ struct Host {
 
 ks::EngineRecord Engine(const std::string& name, const Host& host, int delayMs) {
     ks::EngineRecord record;
-    ks::EngineScript& s = record.script;
-    s.Name = name;
-    s.AString[0] = host.Base() + "/e?q=";
-    s.AValue[0] = "KeyWord";
-    s.Method1 = true;
-    s.BString = s.AString;
-    s.BValue = s.AValue;
-    s.BString[1] = "&first=";
-    s.BValue[1] = "RecCountB";
-    s.AIncStart = s.BIncStart = "<li class=\"res\">";
-    s.APageLength = 10;
-    s.WordConnector = "+";
-    s.Delay = s.Delay2 = delayMs;
+    record.script = ks::bench::ResultListEngine(name, host.Base() + "/e?q=");
+    record.script.Delay = record.script.Delay2 = delayMs;
     return record;
 }
 
@@ -177,16 +167,7 @@ BENCHMARK(BM_AlertsOverAMillionChecks)->Unit(benchmark::kMillisecond);
 constexpr int kArchivedPages = 1000;
 
 ks::EngineRecord OfflineEngine() {
-    ks::EngineRecord record;
-    ks::EngineScript& s = record.script;
-    s.Name = "Offline";
-    s.AString[0] = "http://offline.example/e?q=";
-    s.AValue[0] = "KeyWord";
-    s.Method1 = true;
-    s.AIncStart = s.BIncStart = "<li class=\"res\">";
-    s.APageLength = 10;
-    s.WordConnector = "+";
-    return record;
+    return {ks::bench::ResultListEngine("Offline", "http://offline.example/e?q="), "", "", "", ""};
 }
 
 // 1,000 one-page checks with archived pages: the recut of all of them, against the page

@@ -20,6 +20,7 @@
 
 #include "app/main_window.h"
 #include "app/result_table_model.h"
+#include "result_list_engine.h"
 #include "platform/app_paths.h"
 #include "platform/settings_store.h"
 #include "scripts/catalogue.h"
@@ -54,17 +55,8 @@ double ThreadCpuMilliseconds() {
 
 ks::EngineScript LocalEngine(int port) {
     const std::string base = "http://127.0.0.1:" + std::to_string(port);
-    ks::EngineScript s;
-    s.Name = "Bench";
+    ks::EngineScript s = ks::bench::ResultListEngine("Bench", base + "/bench?q=");
     s.HomePage = base + "/";
-    s.AString[0] = s.BString[0] = base + "/bench?q=";
-    s.AValue[0] = s.BValue[0] = "KeyWord";
-    s.BString[1] = "&first=";
-    s.BValue[1] = "RecCountB";
-    s.Method1 = true;
-    s.AIncStart = s.BIncStart = "<li class=\"res\">";
-    s.APageLength = 10;
-    s.WordConnector = "+";
     return s;
 }
 
