@@ -46,6 +46,15 @@ ReadBack Read(const std::string& kind, const std::filesystem::path& file) {
     return back;
 }
 
+// The main window over engine Alpha, its data folder holding the gapped history.
+std::unique_ptr<MainWindow> OpenOverGappedHistory(WindowFixture& fixture) {
+    const std::filesystem::path db = fixture.ExeFolder() / "Data" / kTrackingFileName;
+    std::filesystem::create_directories(db.parent_path());
+    WriteHistory(db, GappedHistory());
+    fixture.WriteEngines({{LocalEngine(fixture.Server(), "Alpha"), "", ""}});
+    return fixture.OpenWindow();
+}
+
 }  // namespace
 
 class HistoryExportTest : public QObject {
@@ -54,11 +63,7 @@ class HistoryExportTest : public QObject {
 private slots:
     void tableAndHistoryReadBackInEveryFormat() {
         WindowFixture fixture;
-        const std::filesystem::path db = fixture.ExeFolder() / "Data" / kTrackingFileName;
-        std::filesystem::create_directories(db.parent_path());
-        WriteHistory(db, GappedHistory());
-        fixture.WriteEngines({{LocalEngine(fixture.Server(), "Alpha"), "", ""}});
-        auto window = fixture.OpenWindow();
+        auto window = OpenOverGappedHistory(fixture);
         HistoryWindow& history = ShowRankHistory(*window);
         history.View().sortByColumn(HistoryTableModel::Term, Qt::AscendingOrder);
         history.View().sortByColumn(HistoryTableModel::Engine, Qt::AscendingOrder);
@@ -107,11 +112,7 @@ private slots:
 
     void chartSavesAsPngAndSvg() {
         WindowFixture fixture;
-        const std::filesystem::path db = fixture.ExeFolder() / "Data" / kTrackingFileName;
-        std::filesystem::create_directories(db.parent_path());
-        WriteHistory(db, GappedHistory());
-        fixture.WriteEngines({{LocalEngine(fixture.Server(), "Alpha"), "", ""}});
-        auto window = fixture.OpenWindow();
+        auto window = OpenOverGappedHistory(fixture);
         HistoryWindow& history = ShowRankHistory(*window);
         history.View().selectRow(0);
         const std::filesystem::path png = fixture.ExeFolder() / "chart.png";
