@@ -7,6 +7,7 @@
 
 #include "platform/app_paths.h"
 #include "platform/settings_store.h"
+#include "scratch_settings.h"
 #include "support/http_server.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -42,11 +43,7 @@ struct SeenRequest {
 class CliApiEngine : public ::testing::Test {
 protected:
     CliApiEngine() {
-        fs::copy_file(ShippedSettingsFile(), m_dir / "settings.ini");
-        SettingsStore settings(m_dir / "settings.ini");
-        settings.Write(kFileLocationsKey, "ExeFolder", (m_dir / "app/").string());
-        settings.Write(kFileLocationsKey, "DataFolder", (m_dir / "data/").string());
-        settings.Write(kFileLocationsKey, "KSExportFolder", m_dir.Path().string());
+        test::ScratchSettings(m_dir.Path());
         m_server.Server().Get("/res/v1/web/search", [this](const httplib::Request& request,
                                                            httplib::Response& response) {
             std::lock_guard lock(m_mutex);

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/app_paths.h"
+#include "scratch_settings.h"
 #include "platform/settings_store.h"
 #include "scripts/user_engines.h"
 #include "support/ftp_server.h"
@@ -41,12 +42,7 @@ std::string FoxAtRankFourPage() {
 // shipped catalogue is installed there on first use and the user engines live beside it.
 class CliEngines : public ::testing::Test {
 protected:
-    CliEngines() {
-        fs::copy_file(ShippedSettingsFile(), m_dir / "settings.ini");
-        Settings().Write(kFileLocationsKey, "ExeFolder", (m_dir / "app/").string());
-        Settings().Write(kFileLocationsKey, "DataFolder", m_data.string() + "/");
-        Settings().Write(kFileLocationsKey, "KSExportFolder", m_dir.Path().string());
-    }
+    CliEngines() { test::ScratchSettings(m_dir.Path()); }
 
     SettingsStore Settings() { return SettingsStore(m_dir / "settings.ini"); }
 

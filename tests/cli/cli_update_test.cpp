@@ -2,6 +2,7 @@
 
 #include "platform/app_paths.h"
 #include "platform/settings_store.h"
+#include "scratch_settings.h"
 #include "scripts/catalogue.h"
 #include "support/ftp_server.h"
 #include "support/process.h"
@@ -27,11 +28,7 @@ TEST(CliUpdate, LogOnStdoutProgressOnStderrAndExitCodes) {
     for (const char* archive : {"SE3DAT.ZIP", "SE3IDX.ZIP", "SE3BLB.ZIP"})
         fs::copy_file(fs::path(KS_UPDATE_CATALOGUE_DIR) / archive, dir / "server" / archive);
     test::FtpServer server(dir / "server");
-    fs::copy_file(ShippedSettingsFile(), dir / "settings.ini");
-    SettingsStore settings(dir / "settings.ini");
-    settings.Write(kFileLocationsKey, "ExeFolder", (dir / "app/").string());
-    settings.Write(kFileLocationsKey, "DataFolder", (dir / "data/").string());
-    settings.Write(kFileLocationsKey, "KSExportFolder", dir.Path().string());
+    SettingsStore settings = test::ScratchSettings(dir.Path());
     settings.Write(kNetworkKey, "FTPHost", "127.0.0.1");
     settings.Write(kNetworkKey, "FTPPort", std::to_string(server.Port()));
     settings.Write(kNetworkKey, "FTPKSUserName", test::FtpServer::kUser);
